@@ -1,0 +1,16 @@
+# The project's warning set, applied target by target so that third-party code keeps its own.
+add_library(pavik_warnings INTERFACE)
+target_compile_options(pavik_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
+  -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wformat=2
+  -Wimplicit-fallthrough
+  $<$<BOOL:${PAVIK_WERROR}>:-Werror>)
+
+# pavik_add_test(NAME name SOURCES files... LIBRARIES libs... [LABELS labels...])
+# One GoogleTest executable, registered test by test with CTest.
+function(pavik_add_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main pavik_warnings)
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()

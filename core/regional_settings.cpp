@@ -1,0 +1,7 @@
+#include "core/regional_settings.h"
+
+namespace pavik {
+
+TRegionalSettings RegionalSettings;
+
+}  // namespace pavik
