@@ -1,0 +1,47 @@
+// Decimal digits of a double and the general number layout, shared by the euro and lire texts.
+//
+// ToDecimalDigits forms 18 significant digits of a double (widened exactly to extended) by
+// scaling with at most three rounded powers of ten in 64-bit-significand arithmetic, then
+// rounds them half away from zero to the precision or decimals asked for, looking only at the
+// first dropped digit. GeneralNumberText lays the digits out in fixed notation for
+// PointPosition -3..precision and in scientific notation ("1.5E-5", "1E15") otherwise, with the
+// given decimal mark, no group marks and no trailing zeros. Nothing here fails.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/regional_settings.h"
+
+namespace pavik {
+
+struct DecimalDigits {
+  // The magnitude is 0.DigitText x 10^PointPosition. DigitText never ends in '0' and is empty
+  // for zero. PointPosition 32767 marks an infinity, -32768 a NaN (both with no digits).
+  std::array<char, 18> digits{};
+  std::uint8_t length = 0;
+  std::int16_t PointPosition = 0;
+  bool IsNegative = false;
+
+  static constexpr std::int16_t kInfinity = 32767;
+  static constexpr std::int16_t kNaN = -32768;
+
+  std::string_view DigitText() const { return {digits.data(), length}; }
+};
+
+// precision: 2..18. decimals: digits to keep after the decimal point, or no limit.
+DecimalDigits ToDecimalDigits(double value, int precision, std::optional<int> decimals);
+
+// The general layout at `precision` (2..18) with `decimal_mark`; "INF" and "NAN" carry no sign.
+void AppendGeneralNumberText(std::string& out, double value, int precision, char decimal_mark);
+std::string GeneralNumberText(double value, int precision, char decimal_mark);
+
+// The euro result text: the general layout at precision 15 with the settings' DecimalMark.
+void AppendEuroText(std::string& out, double euro, const TRegionalSettings& settings);
+std::string FormatEuroText(double euro, const TRegionalSettings& settings);
+std::string FormatEuroText(double euro);  // with the process's RegionalSettings
+
+}  // namespace pavik

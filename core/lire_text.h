@@ -1,0 +1,18 @@
+// The lire result text: a whole number of lire as a money amount in the regional currency
+// style, grouped by threes with GroupMark, no decimals, laid out by one of four positive or
+// sixteen negative layouts with CurrencySymbol written whole. Amounts of 10^18 and more in
+// magnitude take the general scientific layout at 18 digits, with neither symbol nor layout.
+// Nothing here fails; the text has no length limit beyond the symbol's own.
+#pragma once
+
+#include <string>
+
+#include "core/regional_settings.h"
+
+namespace pavik {
+
+void AppendLireText(std::string& out, double lire, const TRegionalSettings& settings);
+std::string FormatLireText(double lire, const TRegionalSettings& settings);
+std::string FormatLireText(double lire);  // with the process's RegionalSettings
+
+}  // namespace pavik
