@@ -7,9 +7,24 @@
 // masked. Faults are not traps: each operation ORs what happened into an FpFlags value, and the
 // caller decides which flag is an error. The results are the same bits on every host: nothing
 // here uses long double, the x87 control word or <cfenv>.
+//
+// Corners, as the x87 has them: an unsupported encoding (clear integer bit under a non-zero
+// exponent) is an invalid operand and gives the default NaN (sign set, significand
+// 0xC000000000000000), as do inf - inf, 0 * inf, 0 / 0 and inf / inf. Of two NaN operands a
+// quiet one wins over a signalling one, then the larger significand, then the positive sign;
+// a NaN result is always quiet. Pseudo-denormals are read by value and never produced. An
+// exact zero sum is +0, or -0 when rounding Down. Tininess is detected after rounding, and
+// underflow is raised only for a tiny result that is also inexact.
+//
+// The inline functions below take the common case (normal operands, normal result, Nearest)
+// in a few instructions and hand everything else to detail::*General in extended.cpp.
 #pragma once
 
 #include <cstdint>
+
+#if !defined(__SIZEOF_INT128__)
+#error "the extended arithmetic needs a compiler with a 128-bit unsigned integer type"
+#endif
 
 namespace pavik {
 
@@ -22,7 +37,7 @@ struct FpFlags {
   bool underflow = false;    // the result was tiny and inexact
   bool inexact = false;      // the result was rounded
 
-  FpFlags& operator|=(const FpFlags& other) {
+  constexpr FpFlags& operator|=(const FpFlags& other) {
     invalid |= other.invalid;
     zero_divide |= other.zero_divide;
     overflow |= other.overflow;
@@ -30,8 +45,8 @@ struct FpFlags {
     inexact |= other.inexact;
     return *this;
   }
-  bool Any() const { return invalid || zero_divide || overflow || underflow || inexact; }
-  friend bool operator==(const FpFlags&, const FpFlags&) = default;
+  constexpr bool Any() const { return invalid || zero_divide || overflow || underflow || inexact; }
+  friend constexpr bool operator==(const FpFlags&, const FpFlags&) = default;
 };
 
 enum class Rounding : std::uint8_t { Nearest, Down, Up, TowardZero };
@@ -65,16 +80,16 @@ struct Extended {
 // invalid, as the x87's load does).
 Extended ExtendedFromDouble(double value, FpFlags& flags);
 Extended ExtendedFromDouble(double value);  // for values known not to be signalling NaNs
-Extended ExtendedFromUint64(std::uint64_t value);
-Extended ExtendedFromInt64(std::int64_t value);
+constexpr Extended ExtendedFromUint64(std::uint64_t value);
+constexpr Extended ExtendedFromInt64(std::int64_t value);
 
 // Values that the algorithms need by name.
-Extended ExtendedInfinity(bool negative);
-Extended ExtendedQuietNaN(bool negative);
-Extended ExtendedMaxFinite(bool negative);
-Extended ExtendedZero(bool negative);
-Extended Negate(Extended value);  // flips the sign bit only
-Extended Abs(Extended value);     // clears the sign bit only
+constexpr Extended ExtendedInfinity(bool negative);
+constexpr Extended ExtendedQuietNaN(bool negative);  // significand 0xC000000000000000
+constexpr Extended ExtendedMaxFinite(bool negative);
+constexpr Extended ExtendedZero(bool negative);
+constexpr Extended Negate(Extended value);  // flips the sign bit only
+constexpr Extended Abs(Extended value);     // clears the sign bit only
 
 // The four basic operations, each rounded once to 64 bits.
 Extended Add(Extended a, Extended b, FpFlags& flags, Rounding rounding = Rounding::Nearest);
@@ -94,11 +109,193 @@ double ToDouble(Extended value, Rounding rounding, FpFlags& flags);
 // The x87 FCOM: a NaN operand gives Unordered and sets invalid. +0 and -0 are equal.
 Ordering Compare(Extended a, Extended b, FpFlags& flags);
 
-// The whole number a finite non-negative integral value below 2^64 holds.
-std::uint64_t ToUint64(Extended integral_value);
+// The whole number a finite non-negative integral value below 2^64 holds (the integral part
+// of any finite value from 0 up to 2^64; 0 for zeros, all ones for anything larger).
+constexpr std::uint64_t ToUint64(Extended integral_value);
 
 // The unbiased power-of-two exponent e with 2^e <= |value| < 2^(e+1), for finite non-zero
-// values (denormals included).
-int Exponent(Extended value);
+// values (denormals included). Zeros give -16446, below every denormal; infinities and NaNs
+// 16384.
+constexpr int Exponent(Extended value);
+
+// ---------------------------------------------------------------------------------------------
+// Implementation.
+
+namespace detail {
+
+__extension__ typedef unsigned __int128 U128;
+
+constexpr int CountLeadingZeros64(std::uint64_t value) {
+  return value == 0 ? 64 : __builtin_clzll(value);
+}
+constexpr int CountLeadingZeros128(U128 value) {
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  return high != 0 ? CountLeadingZeros64(high)
+                   : 64 + CountLeadingZeros64(static_cast<std::uint64_t>(value));
+}
+
+// Normal finite: integer bit set under an exponent from 1 to 0x7FFE.
+constexpr bool IsNormal(Extended value) {
+  return (value.significand >> 63) != 0 &&
+         static_cast<unsigned>(value.BiasedExponent() - 1) < 0x7FFEu;
+}
+
+// The full-range paths; the inline functions below fall back on them.
+Extended AddGeneral(Extended a, Extended b, bool subtract, FpFlags& flags, Rounding rounding);
+Extended MulGeneral(Extended a, Extended b, FpFlags& flags, Rounding rounding);
+Extended DivGeneral(Extended a, Extended b, FpFlags& flags, Rounding rounding);
+Extended RoundToIntegralGeneral(Extended value, Rounding rounding, FpFlags& flags);
+double ToDoubleGeneral(Extended value, Rounding rounding, FpFlags& flags);
+Extended FromDoubleGeneral(std::uint64_t bits, FpFlags& flags);
+
+}  // namespace detail
+
+constexpr Extended ExtendedInfinity(bool negative) {
+  return {0x8000000000000000u, static_cast<std::uint16_t>(negative ? 0xFFFF : 0x7FFF)};
+}
+constexpr Extended ExtendedQuietNaN(bool negative) {
+  return {0xC000000000000000u, static_cast<std::uint16_t>(negative ? 0xFFFF : 0x7FFF)};
+}
+constexpr Extended ExtendedMaxFinite(bool negative) {
+  return {0xFFFFFFFFFFFFFFFFu, static_cast<std::uint16_t>(negative ? 0xFFFE : 0x7FFE)};
+}
+constexpr Extended ExtendedZero(bool negative) {
+  return {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
+}
+constexpr Extended Negate(Extended value) {
+  value.sign_exponent = static_cast<std::uint16_t>(value.sign_exponent ^ 0x8000u);
+  return value;
+}
+constexpr Extended Abs(Extended value) {
+  value.sign_exponent = static_cast<std::uint16_t>(value.sign_exponent & 0x7FFFu);
+  return value;
+}
+
+constexpr Extended ExtendedFromUint64(std::uint64_t value) {
+  if (value == 0) return {};
+  const int shift = detail::CountLeadingZeros64(value);
+  return {value << shift, static_cast<std::uint16_t>(Extended::kBias + 63 - shift)};
+}
+
+constexpr Extended ExtendedFromInt64(std::int64_t value) {
+  // The magnitude of INT64_MIN is 2^63, which the unsigned negation gives exactly.
+  const auto bits = static_cast<std::uint64_t>(value);
+  Extended result = ExtendedFromUint64(value < 0 ? ~bits + 1 : bits);
+  if (value < 0) result.sign_exponent = static_cast<std::uint16_t>(result.sign_exponent | 0x8000u);
+  return result;
+}
+
+constexpr int Exponent(Extended value) {
+  const int biased = value.BiasedExponent();
+  if (biased == Extended::kMaxBiasedExponent) return Extended::kBias + 1;
+  if (biased != 0) return biased - Extended::kBias;
+  // Denormals and pseudo-denormals scale as exponent 1.
+  return 1 - Extended::kBias - detail::CountLeadingZeros64(value.significand);
+}
+
+constexpr std::uint64_t ToUint64(Extended integral_value) {
+  if (integral_value.significand == 0 || !integral_value.IsFinite()) {
+    return integral_value.IsFinite() ? 0 : ~std::uint64_t{0};
+  }
+  const int exponent = Exponent(integral_value);
+  if (exponent < 0) return 0;
+  if (exponent > 63) return ~std::uint64_t{0};
+  const int shift = detail::CountLeadingZeros64(integral_value.significand);
+  // Shifting in two steps keeps each count below 64 (a denormal needs the normalising shift).
+  return (integral_value.significand << shift) >> (63 - exponent);
+}
+
+inline Extended Mul(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
+  if (rounding == Rounding::Nearest && detail::IsNormal(a) && detail::IsNormal(b)) {
+    detail::U128 product = detail::U128{a.significand} * b.significand;
+    const int top = static_cast<int>(product >> 127);
+    product <<= (top ^ 1);
+    const int biased = a.BiasedExponent() + b.BiasedExponent() - Extended::kBias + top;
+    // Leaves room for the carry of the rounding, so the result stays normal.
+    if (static_cast<unsigned>(biased - 1) < 0x7FFDu) {
+      auto high = static_cast<std::uint64_t>(product >> 64);
+      const auto low = static_cast<std::uint64_t>(product);
+      const bool up = (low >> 63) != 0 && ((low << 1) != 0 || (high & 1) != 0);
+      flags.inexact |= low != 0;
+      high += up ? 1 : 0;
+      const int carry = high == 0 ? 1 : 0;
+      if (carry != 0) high = 0x8000000000000000u;
+      const auto sign = static_cast<std::uint16_t>((a.sign_exponent ^ b.sign_exponent) & 0x8000u);
+      return {high, static_cast<std::uint16_t>(sign | (biased + carry))};
+    }
+  }
+  return detail::MulGeneral(a, b, flags, rounding);
+}
+
+inline Extended Div(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
+  if (rounding == Rounding::Nearest && detail::IsNormal(a) && detail::IsNormal(b)) {
+    const int below = a.significand < b.significand ? 1 : 0;
+    const int biased = a.BiasedExponent() - b.BiasedExponent() + Extended::kBias - below;
+    if (static_cast<unsigned>(biased - 1) < 0x7FFDu) {
+      // The quotient of the significands, scaled into [2^63, 2^64).
+      const detail::U128 numerator = detail::U128{a.significand} << (63 + below);
+      auto quotient = static_cast<std::uint64_t>(numerator / b.significand);
+      const std::uint64_t remainder =
+          static_cast<std::uint64_t>(numerator) - quotient * b.significand;
+      // remainder < divisor, so comparing with divisor - remainder cannot overflow.
+      const std::uint64_t rest = b.significand - remainder;
+      const bool up = remainder > rest || (remainder == rest && (quotient & 1) != 0);
+      flags.inexact |= remainder != 0;
+      quotient += up ? 1 : 0;
+      const int carry = quotient == 0 ? 1 : 0;
+      if (carry != 0) quotient = 0x8000000000000000u;
+      const auto sign = static_cast<std::uint16_t>((a.sign_exponent ^ b.sign_exponent) & 0x8000u);
+      return {quotient, static_cast<std::uint16_t>(sign | (biased + carry))};
+    }
+  }
+  return detail::DivGeneral(a, b, flags, rounding);
+}
+
+inline Extended Add(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
+  return detail::AddGeneral(a, b, false, flags, rounding);
+}
+
+inline Extended Sub(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
+  return detail::AddGeneral(a, b, true, flags, rounding);
+}
+
+inline Extended RoundToIntegral(Extended value, Rounding rounding, FpFlags& flags) {
+  return detail::RoundToIntegralGeneral(value, rounding, flags);
+}
+
+inline double ToDouble(Extended value, Rounding rounding, FpFlags& flags) {
+  const int biased = value.BiasedExponent() - (Extended::kBias - 1023);
+  if (rounding == Rounding::Nearest && (value.significand >> 63) != 0 &&
+      static_cast<unsigned>(biased - 1) < 2046u) {
+    const std::uint64_t rest = value.significand & 0x7FF;
+    std::uint64_t kept = value.significand >> 11;  // 53 bits, the integer bit included
+    kept += (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ? 1 : 0;
+    // The integer bit adds one to the exponent field, and a carry out of the significand
+    // moves it up once more: the sum is the encoding in both cases.
+    const std::uint64_t magnitude = (static_cast<std::uint64_t>(biased - 1) << 52) + kept;
+    if (magnitude < 0x7FF0000000000000u) {
+      flags.inexact |= rest != 0;
+      const std::uint64_t bits = magnitude | (value.Sign() ? 0x8000000000000000u : 0);
+      return __builtin_bit_cast(double, bits);
+    }
+  }
+  return detail::ToDoubleGeneral(value, rounding, flags);
+}
+
+inline Extended ExtendedFromDouble(double value, FpFlags& flags) {
+  const auto bits = __builtin_bit_cast(std::uint64_t, value);
+  const auto field = static_cast<unsigned>((bits >> 52) & 0x7FF);
+  if (field - 1 < 2046u) {
+    const auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000u);
+    return {0x8000000000000000u | (bits << 11),
+            static_cast<std::uint16_t>(sign | (field + (Extended::kBias - 1023)))};
+  }
+  return detail::FromDoubleGeneral(bits, flags);
+}
+
+inline Extended ExtendedFromDouble(double value) {
+  FpFlags ignored;
+  return ExtendedFromDouble(value, ignored);
+}
 
 }  // namespace pavik
