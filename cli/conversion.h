@@ -1,0 +1,55 @@
+// The conversions of pavik-convert: each amount text goes the road of the window's buttons
+// (ParseAmount, ConvertLireToEuro or ConvertEuroToLire, then the euro or lire result text with
+// the run's settings) and gives one output line, the result text or, after a fault, nothing.
+//
+// A fault is reported on the error output as its line number (the argument's position for
+// amounts given as arguments, counted from 1) and the error box's text:
+// "line 3: Floating point overflow." The run goes on with the next amount.
+//
+// A mark of code 0 (an empty regional setting) writes a byte of code 0 into the result text;
+// it is left out of what is printed, so such a mark shows as no mark at all.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/command_line.h"
+#include "cli/line_reader.h"
+#include "cli/output_buffer.h"
+#include "core/regional_settings.h"
+
+namespace pavik::cli {
+
+class AmountConverter {
+ public:
+  AmountConverter(Direction direction, TRegionalSettings settings);
+
+  // Appends the result text of `amount` to `out` and returns true; after a fault, appends
+  // nothing, puts the fault's message into `message` and returns false.
+  bool Convert(std::string_view amount, std::string& out, std::string& message) const;
+
+  const TRegionalSettings& settings() const { return settings_; }
+
+ private:
+  Direction direction_;
+  TRegionalSettings settings_;
+  bool has_nul_mark_;
+};
+
+// "line N: MESSAGE." and a newline.
+void AppendFaultReport(std::string& out, std::uint64_t line_number, std::string_view message);
+
+// Converts every line of `input` into one line of `out`, flushing `out` and then `errors` each
+// time the lines read so far are used up, before the next read can wait for more input.
+// Returns true when every amount converted. Throws ReadError and WriteError (of `out` only:
+// the error output is written as well as it can be).
+bool ConvertLines(const AmountConverter& converter, LineReader& input, OutputBuffer& out,
+                  OutputBuffer& errors);
+
+// The same for amounts given as arguments.
+bool ConvertAmounts(const AmountConverter& converter, std::span<const std::string_view> amounts,
+                    OutputBuffer& out, OutputBuffer& errors);
+
+}  // namespace pavik::cli

@@ -1,0 +1,88 @@
+// Lines of a file descriptor, read in large chunks and handed out as views into the buffer.
+//
+// A line ends at "\n"; that byte, and one "\r" right before it, are not part of the line. A last
+// line without "\n" is a line all the same (a "\r" at its end dropped likewise); an empty input
+// has no lines. Every other byte, NUL and 0x80..0xFF included, is kept as it is. A line may be
+// of any length: the buffer grows to hold the longest one.
+//
+// Use:   while (reader.Refill()) { while (auto line = reader.NextLine()) ...; flush output; }
+// Refill blocks in read(2) only after every line already read has been handed out, which is
+// the moment for a streaming caller to write what it has: each chunk that a pipe or terminal
+// delivers is answered before the next one is waited for.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+namespace pavik::cli {
+
+// A failed read(2); what() is the system's text for `error_number`.
+class ReadError : public std::runtime_error {
+ public:
+  explicit ReadError(int error_number);
+  int error_number() const { return error_number_; }
+
+ private:
+  int error_number_;
+};
+
+class LineReader {
+ public:
+  // Large enough that a file of short lines costs few system calls, small enough to stay in
+  // the second-level cache together with the output it gives.
+  static constexpr std::size_t kDefaultChunk = std::size_t{1} << 17;
+
+  explicit LineReader(int fd, std::size_t chunk = kDefaultChunk);
+
+  // Reads what the input has (at least one byte, or its end), retrying EINTR. False once the
+  // input has ended and every line has been handed out. Throws ReadError.
+  bool Refill();
+
+  // The next complete line already read, or none when the chunk is used up (then Refill).
+  // After the end of the input, the unterminated last line too. Valid until the next Refill.
+  std::optional<std::string_view> NextLine() {
+    const std::size_t available = end_ - begin_;
+    if (available > scanned_) {
+      const void* newline = std::memchr(buffer_.get() + begin_ + scanned_, '\n',
+                                        available - scanned_);
+      if (newline != nullptr) {
+        const std::size_t length =
+            static_cast<std::size_t>(static_cast<const char*>(newline) - (buffer_.get() + begin_));
+        const std::string_view line = Line(length);
+        begin_ += length + 1;
+        scanned_ = 0;
+        return line;
+      }
+      scanned_ = available;
+    }
+    if (at_end_ && available > 0) {
+      const std::string_view line = Line(available);
+      begin_ = end_;
+      scanned_ = 0;
+      return line;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::string_view Line(std::size_t length) const {
+    const char* start = buffer_.get() + begin_;
+    if (length > 0 && start[length - 1] == '\r') --length;
+    return {start, length};
+  }
+
+  int fd_;
+  std::size_t chunk_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
+  std::size_t begin_ = 0;    // first byte not yet handed out
+  std::size_t end_ = 0;      // one past the last byte read
+  std::size_t scanned_ = 0;  // bytes after begin_ known to hold no "\n"
+  bool at_end_ = false;
+};
+
+}  // namespace pavik::cli

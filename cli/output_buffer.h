@@ -1,0 +1,51 @@
+// Output to a file descriptor through one large buffer, written with write(2) in big pieces.
+//
+// Text is appended to Text() and leaves the process only at Flush (or FlushIfFull), so that
+// the per-line cost is an append. Partial writes and EINTR are retried until everything is
+// written. A failed write throws WriteError and leaves the unwritten text in the buffer.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace pavik::cli {
+
+// A failed write(2); what() is the system's text for `error_number`.
+class WriteError : public std::runtime_error {
+ public:
+  explicit WriteError(int error_number);
+  int error_number() const { return error_number_; }
+
+ private:
+  int error_number_;
+};
+
+class OutputBuffer {
+ public:
+  static constexpr std::size_t kDefaultFlushSize = std::size_t{1} << 17;
+
+  explicit OutputBuffer(int fd, std::size_t flush_size = kDefaultFlushSize);
+
+  std::string& Text() { return text_; }
+
+  // Writes everything appended so far. Throws WriteError.
+  void Flush();
+
+  // Writes what it can and drops the rest: for an output that only informs, whose failure has
+  // nowhere to be reported. False when something was dropped.
+  bool TryFlush() noexcept;
+
+  // Flush only once the buffer has grown to flush_size: a chunk of short input lines can
+  // expand into much longer results (a long currency symbol), and memory stays bounded.
+  void FlushIfFull() {
+    if (text_.size() >= flush_size_) Flush();
+  }
+
+ private:
+  int fd_;
+  std::size_t flush_size_;
+  std::string text_;
+};
+
+}  // namespace pavik::cli

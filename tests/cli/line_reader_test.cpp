@@ -1,0 +1,249 @@
+#include "cli/line_reader.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/output_buffer.h"
+
+namespace pavik::cli {
+namespace {
+
+using namespace std::string_literals;
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { Close(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// A file holding `bytes`, read from its start.
+Fd FileWith(const std::string& bytes) {
+  std::FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  const int fd = ::dup(::fileno(file));
+  std::fclose(file);  // the descriptor keeps the deleted file alive
+  EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::lseek(fd, 0, SEEK_SET);
+  return Fd(fd);
+}
+
+std::vector<std::string> AllLines(int fd, std::size_t chunk) {
+  LineReader reader(fd, chunk);
+  std::vector<std::string> lines;
+  while (reader.Refill()) {
+    while (const auto line = reader.NextLine()) lines.emplace_back(*line);
+  }
+  return lines;
+}
+
+struct SplitCase {
+  const char* why;
+  std::string input;
+  std::vector<std::string> lines;
+};
+
+const SplitCase kSplitCases[] = {
+    {"empty input has no lines", "", {}},
+    {"one empty line", "\n", {""}},
+    {"empty lines stay lines", "\n\n\n", {"", "", ""}},
+    {"plain lines", "1000\n-1000\n", {"1000", "-1000"}},
+    {"last line without newline", "1000\n1936.27", {"1000", "1936.27"}},
+    {"only a line without newline", "5", {"5"}},
+    {"CRLF line ends", "1\r\n2\r\n", {"1", "2"}},
+    {"CR at the end of an unterminated last line", "1\r\n2\r", {"1", "2"}},
+    {"a lone CRLF is an empty line", "\r\n", {""}},
+    {"only one CR is dropped", "7\r\r\n", {"7\r"}},
+    {"a CR inside a line stays", "1\r2\n", {"1\r2"}},
+    {"NUL bytes are kept", "1\0" "2\n\0\n"s, {"1\0" "2"s, "\0"s}},
+    {"bytes above 0x7F are kept", "\xA0" "12\xFF\n", {"\xA0" "12\xFF"}},
+    {"blanks are kept", "  12.5abc \t\n", {"  12.5abc \t"}},
+};
+
+TEST(LineReaderTest, SplitsAtNewlinesWhateverTheChunkSize) {
+  for (const SplitCase& c : kSplitCases) {
+    for (const std::size_t chunk : std::vector<std::size_t>{1, 2, 3, 5, 4096}) {
+      SCOPED_TRACE(std::string(c.why) + ", chunk " + std::to_string(chunk));
+      const Fd file = FileWith(c.input);
+      EXPECT_EQ(AllLines(file.get(), chunk), c.lines);
+    }
+  }
+}
+
+TEST(LineReaderTest, LinesLongerThanTheBufferArriveWhole) {
+  std::string input;
+  std::vector<std::string> expected;
+  for (const std::size_t length : std::vector<std::size_t>{100000, 0, 1, 33333, 7}) {
+    std::string line(length, 'x');
+    for (std::size_t i = 0; i < length; i += 97) line[i] = static_cast<char>('a' + i % 26);
+    input += line + "\n";
+    expected.push_back(line);
+  }
+  input += std::string(50001, '9');  // unterminated and long
+  expected.push_back(std::string(50001, '9'));
+  for (const std::size_t chunk : std::vector<std::size_t>{1, 7, 1024}) {
+    SCOPED_TRACE(chunk);
+    const Fd file = FileWith(input);
+    EXPECT_EQ(AllLines(file.get(), chunk), expected);
+  }
+}
+
+TEST(LineReaderTest, HandsOutCompleteLinesBeforeMoreInputArrives) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  Fd read_end(fds[0]);
+  Fd write_end(fds[1]);
+  LineReader reader(read_end.get());
+
+  ASSERT_EQ(::write(write_end.get(), "1\n2", 3), 3);
+  ASSERT_TRUE(reader.Refill());
+  EXPECT_EQ(reader.NextLine(), "1");
+  // "2" may still go on: it is not handed out, and the reader is ready to wait for more.
+  EXPECT_EQ(reader.NextLine(), std::nullopt);
+
+  ASSERT_EQ(::write(write_end.get(), "0\r\n3", 4), 4);
+  ASSERT_TRUE(reader.Refill());
+  EXPECT_EQ(reader.NextLine(), "20");
+  EXPECT_EQ(reader.NextLine(), std::nullopt);
+
+  write_end.Close();
+  ASSERT_TRUE(reader.Refill());  // the end of the input completes the last line
+  EXPECT_EQ(reader.NextLine(), "3");
+  EXPECT_EQ(reader.NextLine(), std::nullopt);
+  EXPECT_FALSE(reader.Refill());
+  EXPECT_FALSE(reader.Refill());
+}
+
+TEST(LineReaderTest, ReadFailuresCarryTheSystemError) {
+  const Fd directory(::open("/", O_RDONLY | O_DIRECTORY));
+  ASSERT_GE(directory.get(), 0);
+  LineReader reader(directory.get());
+  try {
+    reader.Refill();
+    ADD_FAILURE() << "reading a directory succeeded";
+  } catch (const ReadError& error) {
+    EXPECT_EQ(error.error_number(), EISDIR);
+    EXPECT_STREQ(error.what(), std::strerror(EISDIR));
+  }
+}
+
+int BytesWaiting(int fd) {
+  int count = -1;
+  EXPECT_EQ(::ioctl(fd, FIONREAD, &count), 0);
+  return count;
+}
+
+TEST(OutputBufferTest, WritesOnlyWhenFlushedOrFull) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  Fd read_end(fds[0]);
+  Fd write_end(fds[1]);
+  OutputBuffer out(write_end.get(), 8);
+
+  out.Text() += "0.52\n";
+  out.FlushIfFull();
+  EXPECT_EQ(BytesWaiting(read_end.get()), 0);
+  out.Text() += "1\n";
+  out.FlushIfFull();
+  EXPECT_EQ(BytesWaiting(read_end.get()), 0);
+  out.Text() += "-1\n";  // 10 bytes now, past the size of 8
+  out.FlushIfFull();
+  EXPECT_EQ(BytesWaiting(read_end.get()), 10);
+  EXPECT_TRUE(out.Text().empty());
+  out.Text() += "x";
+  out.Flush();
+  char got[16] = {};
+  EXPECT_EQ(::read(read_end.get(), got, sizeof got), 11);
+  EXPECT_STREQ(got, "0.52\n1\n-1\nx");
+}
+
+TEST(OutputBufferTest, TextLargerThanAPipeArrivesWhole) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  Fd read_end(fds[0]);
+  Fd write_end(fds[1]);
+  std::string text;
+  for (int i = 0; text.size() < (std::size_t{3} << 20); ++i) text += std::to_string(i) + "\n";
+
+  std::string received;
+  std::thread reader([&] {
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(read_end.get(), buffer, sizeof buffer)) > 0) {
+      received.append(buffer, static_cast<std::size_t>(got));
+    }
+  });
+  {
+    OutputBuffer out(write_end.get());
+    out.Text() = text;
+    out.Flush();
+  }
+  write_end.Close();
+  reader.join();
+  EXPECT_EQ(received.size(), text.size());
+  EXPECT_TRUE(received == text);
+}
+
+TEST(OutputBufferTest, WriteFailuresCarryTheSystemError) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+
+  const Fd full(::open("/dev/full", O_WRONLY));
+  ASSERT_GE(full.get(), 0);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  Fd read_end(fds[0]);
+  Fd write_end(fds[1]);
+  read_end.Close();
+
+  struct Case {
+    const char* why;
+    int fd;
+    int error_number;
+  };
+  const Case cases[] = {
+      {"full disk", full.get(), ENOSPC},
+      {"reader gone", write_end.get(), EPIPE},
+      {"closed descriptor", 1000, EBADF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    OutputBuffer out(c.fd);
+    out.Text() = "0.52\n";
+    try {
+      out.Flush();
+      ADD_FAILURE() << "the write succeeded";
+    } catch (const WriteError& error) {
+      EXPECT_EQ(error.error_number(), c.error_number);
+      EXPECT_STREQ(error.what(), std::strerror(c.error_number));
+    }
+    EXPECT_EQ(out.Text(), "0.52\n");  // nothing was written, nothing is lost
+    EXPECT_FALSE(out.TryFlush());
+    EXPECT_TRUE(out.Text().empty());
+  }
+  ::sigaction(SIGPIPE, &previous, nullptr);
+}
+
+}  // namespace
+}  // namespace pavik::cli
