@@ -1,14 +1,19 @@
 // Where RegionalSettings comes from on Linux: the locale configured for the whole system
 // (/etc/locale.conf, then /etc/default/locale), never the user's environment, loaded from
-// glibc's compiled locales without touching the process's own locale.
+// glibc's compiled locales (LOCPATH works as usual) without touching the process's own locale.
 //
 // LC_ALL overrides everything; LC_NUMERIC gives the two marks and LC_MONETARY the currency
 // fields; LANG fills what those leave unset. A locale that is not configured or cannot be
-// loaded, and the C/POSIX locale, give the defaults of every field. A mark longer than one
-// byte in the locale's own encoding gives that mark's default; an empty mark gives code 0.
-// Nothing here fails or reports.
+// loaded, and the C/POSIX locale, give the defaults of every field of its category. A mark
+// longer than one byte in the locale's own encoding gives that mark's default; an empty mark
+// gives code 0. A currency symbol longer than 255 bytes does not fit and gives the empty
+// default. A monetary number the locale leaves unset (CHAR_MAX) or sets outside the values
+// POSIX defines gives the default pattern 0. Nothing here fails or reports.
 #pragma once
 
+#include <climits>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +21,62 @@
 
 namespace pavik {
 
-// The configuration files read, first found wins per variable as the system's tools do.
+// The configuration files read, in order: the first one that can be opened is the whole
+// configuration, the later ones are its fallbacks (as the system's own start-up does).
 struct LocaleConfigPaths {
   std::vector<std::string> files;
 };
 
+// /etc/locale.conf and /etc/default/locale, or the colon-separated list of files in the
+// environment variable PAVIK_LOCALE_CONFIG when that is set (an empty value: no files).
 LocaleConfigPaths SystemLocaleConfigPaths();
 
-// The settings of the named locale ("it_IT.UTF-8"); the defaults when it cannot be loaded.
+// The locale names that the configuration gives the two categories; empty where none.
+struct ConfiguredLocale {
+  std::string numeric;
+  std::string monetary;
+
+  friend bool operator==(const ConfiguredLocale&, const ConfiguredLocale&) = default;
+};
+
+// Reads the files of `paths` as shell-style assignments (KEY=VALUE, optional quotes, "#"
+// comments, an optional "export"); the last assignment of a variable wins and an empty value
+// counts as unset.
+ConfiguredLocale ConfiguredLocaleOf(const LocaleConfigPaths& paths);
+
+// The raw fields of a loaded locale under their lconv names, texts in the locale's encoding.
+struct NumericFields {
+  std::string decimal_point;
+  std::string thousands_sep;
+};
+
+struct MonetaryFields {
+  std::string currency_symbol;
+  char p_cs_precedes = CHAR_MAX;
+  char p_sep_by_space = CHAR_MAX;
+  char p_sign_posn = CHAR_MAX;
+  char n_cs_precedes = CHAR_MAX;
+  char n_sep_by_space = CHAR_MAX;
+  char n_sign_posn = CHAR_MAX;
+};
+
+// The settings that the raw fields give; an absent category (no locale, C/POSIX, not
+// loadable) leaves its fields at their defaults. Pure.
+TRegionalSettings SettingsOfFields(const std::optional<NumericFields>& numeric,
+                                   const std::optional<MonetaryFields>& monetary);
+
+// The positive layout (0 "$*", 1 "*$", 2 "$ *", 3 "* $") and the negative one (0 to 15)
+// whose text is the one glibc writes for these values with the empty positive sign and the
+// sign "-"; where no layout writes glibc's text, the one that writes it without its blank.
+std::uint8_t CurrencyPatternOf(char cs_precedes, char sep_by_space, char sign_posn);
+std::uint8_t NegCurrencyPatternOf(char cs_precedes, char sep_by_space, char sign_posn);
+
+// The raw fields of the named locale; none for an empty name, C, POSIX, C.<codeset>, or a
+// locale that cannot be loaded.
+std::optional<NumericFields> NumericFieldsOf(const std::string& locale);
+std::optional<MonetaryFields> MonetaryFieldsOf(const std::string& locale);
+
+// The settings of the named locales ("it_IT.UTF-8"); the defaults when they cannot be loaded.
 TRegionalSettings SettingsOfLocale(const std::string& numeric_locale,
                                    const std::string& monetary_locale);
 
