@@ -21,6 +21,9 @@ namespace pavik {
 struct DecimalDigits {
   // The magnitude is 0.DigitText x 10^PointPosition. DigitText never ends in '0' and is empty
   // for zero. PointPosition 32767 marks an infinity, -32768 a NaN (both with no digits).
+  // The digit-count estimate can come out one too high (in the binades of 2^-877 and 2^-681,
+  // just below 10^-264 and 10^-205); the digits then begin with a '0', which counts among
+  // the precision's digits, and PointPosition is one more than the value's own.
   std::array<char, 18> digits{};
   std::uint8_t length = 0;
   std::int16_t PointPosition = 0;
@@ -32,7 +35,8 @@ struct DecimalDigits {
   std::string_view DigitText() const { return {digits.data(), length}; }
 };
 
-// precision: 2..18. decimals: digits to keep after the decimal point, or no limit.
+// precision: 2..18 (others are taken as the nearer end). decimals: digits to keep after the
+// decimal point, or no limit; when fewer than none are left the result is zero.
 DecimalDigits ToDecimalDigits(double value, int precision, std::optional<int> decimals);
 
 // The general layout at `precision` (2..18) with `decimal_mark`; "INF" and "NAN" carry no sign.

@@ -1,0 +1,238 @@
+#include "core/decimal_digits.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/extended.h"
+#include "core/powers_of_ten.h"
+
+namespace pavik {
+namespace {
+
+constexpr int kFormedDigits = 18;
+
+// Two decimal digits per table entry, so that writing 18 digits takes nine lookups.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes `value` (below 10^(2 * pairs)) as exactly 2 * pairs digits, leading zeros included.
+void WritePairs(char* out, std::uint32_t value, int pairs) {
+  for (int i = pairs - 1; i >= 0; --i) {
+    const std::uint32_t pair = value % 100;
+    value /= 100;
+    std::memcpy(out + 2 * i, kDigitPairs + 2 * pair, 2);
+  }
+}
+
+// s below 10^18 as exactly 18 digits: two halves of nine, each an odd digit and four pairs.
+void WriteEighteenDigits(char* out, std::uint64_t s) {
+  const auto high = static_cast<std::uint32_t>(s / 1000000000u);
+  const auto low = static_cast<std::uint32_t>(s % 1000000000u);
+  out[0] = static_cast<char>('0' + high / 100000000u);
+  WritePairs(out + 1, high % 100000000u, 4);
+  out[9] = static_cast<char>('0' + low / 100000000u);
+  WritePairs(out + 10, low % 100000000u, 4);
+}
+
+// Precisions outside 2..18 are taken as the nearer end.
+int ClampPrecision(int precision) {
+  return precision < 2 ? 2 : (precision > kFormedDigits ? kFormedDigits : precision);
+}
+
+int StripTrailingZeros(const char* digits, int length) {
+  while (length > 0 && digits[length - 1] == '0') --length;
+  return length;
+}
+
+// The decimal exponent estimate: floor(e * 19728 / 65536) + 1. The shift of a negative
+// product is arithmetic (C++20), which is the division rounded towards minus infinity.
+constexpr int EstimateIntegerDigits(int binary_exponent) {
+  return ((binary_exponent * 19728) >> 16) + 1;
+}
+static_assert(EstimateIntegerDigits(0) == 1);     // 1 <= v < 2
+static_assert(EstimateIntegerDigits(-1) == 0);    // 0.5 <= v < 1
+static_assert(EstimateIntegerDigits(59) == 18);   // 2^59 is about 5.8e17
+static_assert(EstimateIntegerDigits(-1074) == -323);
+
+// |v| x 10^scale, the power applied as up to three rounded factors, in the fixed order
+// 10^(k mod 32), 10^(32 ((k div 32) mod 16)), 10^(512 (k div 512)), a factor of 1 skipped.
+// For k <= 27 the one factor is exact, so the only rounding is the product's.
+Extended ScaleByPowerOfTen(Extended magnitude, int scale) {
+  FpFlags ignored;  // the operands are finite and far from the extended range's ends
+  const bool multiply = scale > 0;
+  const unsigned k = static_cast<unsigned>(multiply ? scale : -scale);
+  const Extended* factors[3] = {
+      k % 32 != 0 ? &kPow10Small[k % 32] : nullptr,
+      (k / 32) % 16 != 0 ? &kPow10By32[(k / 32) % 16] : nullptr,
+      k / 512 != 0 ? &kPow10By512[k / 512] : nullptr,
+  };
+  for (const Extended* factor : factors) {
+    if (factor == nullptr) continue;
+    magnitude = multiply ? Mul(magnitude, *factor, ignored) : Div(magnitude, *factor, ignored);
+  }
+  return magnitude;
+}
+
+}  // namespace
+
+DecimalDigits ToDecimalDigits(double value, int precision, std::optional<int> decimals) {
+  DecimalDigits result;
+  // Zeros, infinities and NaNs carry no digits.
+  if (value == 0) return result;
+  if (std::isnan(value)) {
+    result.PointPosition = DecimalDigits::kNaN;
+    return result;
+  }
+  const bool negative = std::signbit(value);
+  if (std::isinf(value)) {
+    result.PointPosition = DecimalDigits::kInfinity;
+    result.IsNegative = negative;
+    return result;
+  }
+
+  // 18 significant digits of |v| as the integer s in [10^17, 10^18), or below 10^17 when the
+  // estimate came out one too high (the binades 2^-877 and 2^-681 reach below 10^-264 and
+  // 10^-205): that s keeps its leading zero as the first digit. An estimate one too low
+  // gives s from 10^18 up, which one more division by ten brings back.
+  const Extended magnitude = Abs(ExtendedFromDouble(value));
+  int point = EstimateIntegerDigits(Exponent(magnitude));
+  FpFlags ignored;
+  Extended scaled = RoundToIntegral(ScaleByPowerOfTen(magnitude, kFormedDigits - point),
+                                    Rounding::Nearest, ignored);
+  if (Compare(scaled, kPow10Small[kFormedDigits], ignored) != Ordering::Less) {
+    scaled = RoundToIntegral(Div(scaled, kPow10Small[1], ignored), Rounding::Nearest, ignored);
+    ++point;
+  }
+
+  char* digits = result.digits.data();
+  WriteEighteenDigits(digits, ToUint64(scaled));
+
+  // The count of digits to keep, taken wide so that no decimals limit can overflow it.
+  // Fewer than none leaves zero, which is never negative.
+  const int kept_precision = ClampPrecision(precision);
+  long long keep = decimals.has_value() ? static_cast<long long>(point) + *decimals : kept_precision;
+  if (keep < 0) {
+    result.digits = {};
+    return result;
+  }
+  if (keep > kept_precision) keep = kept_precision;
+  const int n = static_cast<int>(keep);
+
+  // Second rounding, half away from zero: only the first dropped digit is looked at, so a
+  // 5 there always rounds the magnitude up, whatever follows it in the 18 digits.
+  int length;
+  if (n >= kFormedDigits) {
+    length = StripTrailingZeros(digits, kFormedDigits);
+  } else if (digits[n] >= '5') {
+    int last = n - 1;
+    while (last >= 0 && digits[last] == '9') --last;
+    if (last < 0) {
+      digits[0] = '1';
+      length = 1;
+      ++point;
+    } else {
+      ++digits[last];
+      length = last + 1;
+    }
+  } else {
+    length = StripTrailingZeros(digits, n);
+  }
+  // The record holds only DigitText; what lies past it is cleared so that equal results
+  // compare equal byte for byte.
+  std::memset(digits + length, 0, static_cast<std::size_t>(kFormedDigits - length));
+
+  result.length = static_cast<std::uint8_t>(length);
+  result.PointPosition = static_cast<std::int16_t>(point);
+  result.IsNegative = negative;
+  return result;
+}
+
+void AppendGeneralNumberText(std::string& out, double value, int precision, char decimal_mark) {
+  const int kept_precision = ClampPrecision(precision);
+  const DecimalDigits d = ToDecimalDigits(value, kept_precision, std::nullopt);
+  const int point = d.PointPosition;
+  if (point == DecimalDigits::kInfinity) {
+    out.append("INF");
+    return;
+  }
+  if (point == DecimalDigits::kNaN) {
+    out.append("NAN");
+    return;
+  }
+  const int k = d.length;
+  const char* digits = d.digits.data();
+
+  // The text's length is known before a byte is written, so the string grows once.
+  const bool scientific = point > kept_precision || point < -3;
+  int exponent = point - 1;
+  const unsigned exponent_magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+  int exponent_digits = 1;
+  for (unsigned rest = exponent_magnitude; rest >= 10; rest /= 10) ++exponent_digits;
+  std::size_t length = d.IsNegative ? 1 : 0;
+  if (scientific) {
+    length += static_cast<std::size_t>((k > 1 ? k + 1 : 1) + 1 + (exponent < 0 ? 1 : 0) + exponent_digits);
+  } else if (point >= 1) {
+    length += static_cast<std::size_t>(k > point ? k + 1 : point);
+  } else {
+    length += static_cast<std::size_t>(k > 0 ? 2 - point + k : 1);
+  }
+  const std::size_t start = out.size();
+  out.resize(start + length);
+  char* p = out.data() + start;
+
+  if (d.IsNegative) *p++ = '-';
+  if (scientific) {
+    *p++ = digits[0];
+    if (k > 1) {
+      *p++ = decimal_mark;
+      std::memcpy(p, digits + 1, static_cast<std::size_t>(k - 1));
+      p += k - 1;
+    }
+    *p++ = 'E';
+    if (exponent < 0) *p++ = '-';
+    char* end = p + exponent_digits;
+    for (unsigned rest = exponent_magnitude; p != end; rest /= 10) *--end = static_cast<char>('0' + rest % 10);
+  } else if (point >= 1) {
+    if (k >= point) {
+      std::memcpy(p, digits, static_cast<std::size_t>(point));
+      p += point;
+      if (k > point) {
+        *p++ = decimal_mark;
+        std::memcpy(p, digits + point, static_cast<std::size_t>(k - point));
+      }
+    } else {
+      std::memcpy(p, digits, static_cast<std::size_t>(k));
+      std::memset(p + k, '0', static_cast<std::size_t>(point - k));
+    }
+  } else {
+    *p++ = '0';
+    if (k > 0) {
+      *p++ = decimal_mark;
+      std::memset(p, '0', static_cast<std::size_t>(-point));
+      p += -point;
+      std::memcpy(p, digits, static_cast<std::size_t>(k));
+    }
+  }
+}
+
+std::string GeneralNumberText(double value, int precision, char decimal_mark) {
+  std::string text;
+  AppendGeneralNumberText(text, value, precision, decimal_mark);
+  return text;
+}
+
+void AppendEuroText(std::string& out, double euro, const TRegionalSettings& settings) {
+  AppendGeneralNumberText(out, euro, 15, settings.DecimalMark);
+}
+
+std::string FormatEuroText(double euro, const TRegionalSettings& settings) {
+  std::string text;
+  AppendEuroText(text, euro, settings);
+  return text;
+}
+
+std::string FormatEuroText(double euro) { return FormatEuroText(euro, RegionalSettings); }
+
+}  // namespace pavik

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "core/decimal_digits.h"
+#include "core/regional_settings.h"
+
+namespace pavik {
+namespace {
+
+double FromBits(std::uint64_t bits) {
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+TRegionalSettings WithDecimalMark(char mark) {
+  TRegionalSettings settings;
+  settings.DecimalMark = mark;
+  return settings;
+}
+
+struct TextCase {
+  double value;
+  const char* text;
+  const char* why;
+};
+
+// The euro results the converter shows, and the layout boundaries around them.
+const TextCase kEuroCases[] = {
+    {0.52, "0.52", "typical result below one euro"},
+    {-0.52, "-0.52", "the sign comes before the leading zero"},
+    {1234.57, "1234.57", "the double lies below 1234.57; 18 digits then one cut restore it"},
+    {1234.5, "1234.5", "no trailing zero after the mark"},
+    {100, "100", "zeros fill the integer part beyond the digits"},
+    {0.01, "0.01", "one cent"},
+    {0.0, "0", "zero has no digits"},
+    {-0.0, "0", "negative zero is not negative"},
+    {0.0001, "0.0001", "the smallest magnitude in fixed notation (point -3)"},
+    {0.00001, "1E-5", "point -4 turns scientific"},
+    {0.000001, "1E-6", "negative exponent"},
+    {9999999999999.99, "9999999999999.99", "fifteen digits, all kept"},
+    {12345678901234.56, "12345678901234.6", "sixteen digits: the cut rounds the 6 up"},
+    {99999999999999.99, "100000000000000", "the carry runs through every digit"},
+    {999999999999999.4, "999999999999999", "the first dropped digit is 4"},
+    {999999999999999.9, "1E15", "the layout follows the rounded point: 16 digits"},
+    {1e15, "1E15", "point 16 is past the precision"},
+    {1234567890123445.0, "1.23456789012345E15", "a single dropped 5 rounds up, not to even"},
+    {-1234567890123445.0, "-1.23456789012345E15", "half away from zero for negatives too"},
+    {123456789012345678.0, "1.23456789012346E17", "the double is 123456789012345680"},
+    {1.8e306, "1.8E306", "large value with a three-digit exponent"},
+    {1.135425063402145, "1.13542506340215",
+     "18 digits 113542506340214500 round up; one rounding of the exact double would not"},
+    {std::numeric_limits<double>::infinity(), "INF", "infinity"},
+    {-std::numeric_limits<double>::infinity(), "INF", "infinity has no sign"},
+    {std::numeric_limits<double>::quiet_NaN(), "NAN", "not a number"},
+    {-std::numeric_limits<double>::quiet_NaN(), "NAN", "not a number has no sign"},
+    {FromBits(0x7FF0000000000001u), "NAN", "a signalling NaN is not a number too"},
+    {5e-324, "4.94065645841247E-324", "the smallest subnormal: the widest scaling"},
+    {2.2250738585072014e-308, "2.2250738585072E-308", "the smallest normal double"},
+    {std::numeric_limits<double>::max(), "1.79769313486232E308", "the largest double"},
+};
+
+TEST(FormatEuroText, WorkedCasesWithFullStop) {
+  const TRegionalSettings settings = WithDecimalMark('.');
+  for (const TextCase& c : kEuroCases) {
+    EXPECT_EQ(FormatEuroText(c.value, settings), c.text) << c.why;
+  }
+}
+
+// The text depends on the 64-bit-significand steps only, never on the host's rounding mode.
+TEST(FormatEuroText, WorkedCasesUnderEveryHostRoundingMode) {
+  const TRegionalSettings settings = WithDecimalMark('.');
+  const int saved = std::fegetround();
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    for (const TextCase& c : kEuroCases) {
+      EXPECT_EQ(FormatEuroText(c.value, settings), c.text) << c.why << " (mode " << mode << ")";
+    }
+  }
+  std::fesetround(saved);
+}
+
+TEST(FormatEuroText, DecimalMarkReplacesOnlyTheMark) {
+  const struct {
+    char mark;
+    double value;
+    std::string text;
+  } rows[] = {
+      {',', 0.52, "0,52"},
+      {',', 123456789012345678.0, "1,23456789012346E17"},
+      {',', 0.00001, "1E-5"},  // no digits after the first: no mark at all
+      {',', 1.5e-5, "1,5E-5"},
+      {',', 1000, "1000"},
+      {'\'', -1234.57, "-1234'57"},
+      {'\0', 0.5, std::string("0\0" "5", 3)},  // a mark of code 0 is written as it is
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(FormatEuroText(row.value, WithDecimalMark(row.mark)), row.text) << row.value;
+  }
+}
+
+TEST(FormatEuroText, ReadsTheProcessSettingsAtEachCall) {
+  const TRegionalSettings saved = RegionalSettings;
+  RegionalSettings.DecimalMark = ',';
+  const std::string before = FormatEuroText(0.52);
+  RegionalSettings.DecimalMark = '.';
+  const std::string after = FormatEuroText(0.52);
+  RegionalSettings = saved;
+  EXPECT_EQ(before, "0,52");
+  EXPECT_EQ(after, "0.52");
+}
+
+TEST(FormatEuroText, AppendKeepsWhatTheStringHeld) {
+  std::string out = "a=";
+  AppendEuroText(out, 1234.5, WithDecimalMark('.'));
+  out += ';';
+  AppendEuroText(out, -1e-7, WithDecimalMark('.'));
+  EXPECT_EQ(out, "a=1234.5;-1E-7");
+}
+
+// Every whole-cent amount below 10^13 reads as its exact decimal value. A sweep over cents
+// with strides that meet every digit count; the expected text is built from the integer.
+TEST(FormatEuroText, WholeCentAmountsReadExactly) {
+  const TRegionalSettings settings = WithDecimalMark('.');
+  auto expected_text = [](std::int64_t cents) {
+    std::string text = std::to_string(cents / 100);
+    const int fraction = static_cast<int>(cents % 100);
+    if (fraction != 0) {
+      text += '.';
+      text += static_cast<char>('0' + fraction / 10);
+      if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
+    }
+    return text;
+  };
+  std::uint64_t state = 0x9E3779B97F4A7C15u;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const int digits = 1 + static_cast<int>((state >> 33) % 15);  // 1 to 15 digits of cents
+    std::int64_t limit = 1;
+    for (int d = 0; d < digits; ++d) limit *= 10;
+    const auto cents = static_cast<std::int64_t>((state >> 7) % static_cast<std::uint64_t>(limit));
+    const double value = static_cast<double>(cents) / 100.0;  // nearest double to the amount
+    ASSERT_EQ(FormatEuroText(value, settings), expected_text(cents)) << cents;
+    ASSERT_EQ(FormatEuroText(-value, settings), cents == 0 ? "0" : "-" + expected_text(cents)) << cents;
+  }
+}
+
+struct DigitsCase {
+  double value;
+  int precision;
+  std::optional<int> decimals;
+  const char* digits;
+  int point;
+  bool negative;
+  const char* why;
+};
+
+const DigitsCase kDigitsCases[] = {
+    {1936270, 18, 0, "193627", 7, false, "whole number: its digits, no trailing zeros"},
+    {0.0, 18, std::nullopt, "", 0, false, "zero"},
+    {-0.0, 15, 0, "", 0, false, "negative zero is not negative"},
+    {-std::numeric_limits<double>::infinity(), 15, std::nullopt, "", 32767, true,
+     "negative infinity keeps its sign"},
+    {-std::numeric_limits<double>::quiet_NaN(), 15, std::nullopt, "", -32768, false,
+     "a NaN is never negative"},
+    {0.04, 18, 0, "", 0, false, "fewer than no digits to keep: the result is zero"},
+    {-0.04, 18, 0, "", 0, false, "and zero that way is not negative"},
+    {-0.3, 18, 0, "", 0, true, "rounded down to no digits at all keeps its sign"},
+    {0.7, 18, 0, "1", 1, false, "rounded up from no digits: the carry makes a 1"},
+    {-0.5, 18, 0, "1", 1, true, "a 5 after the cut rounds away from zero"},
+    {2.5, 18, 0, "3", 1, false, "half away from zero, not to even"},
+    {9.96, 2, std::nullopt, "1", 2, false, "carry through every kept digit"},
+    {0.096, 18, 1, "1", 0, false, "carry across the decimal point"},
+    {1234.5678, 18, 2, "123457", 4, false, "decimals limit the kept digits"},
+    {1234.5678, 3, 2, "123", 4, false, "precision limits below the decimals"},
+    {1e18, 18, std::nullopt, "1", 19, false, "estimate one low: s passes 10^18 and is divided"},
+    {1e25, 18, 0, "100000000000000009", 26, false, "18 digits of what the double holds"},
+    {123456789012345678.0, 18, std::nullopt, "12345678901234568", 18, false,
+     "the double holds 123456789012345680"},
+    {5e-324, 18, std::nullopt, "494065645841246544", -323, false, "smallest subnormal"},
+    // 2^-877 lies below 10^-264 but the estimate gives point -263, so s stays below 10^17
+    // and the first of the 18 digits is a zero.
+    {FromBits(0x0920000000000000u), 18, std::nullopt, "099241610332960957", -263, false,
+     "estimate one high: a leading zero digit"},
+    {FromBits(0x0920000000000000u), 15, std::nullopt, "099241610332961", -263, false,
+     "the leading zero counts among the precision's digits"},
+};
+
+TEST(ToDecimalDigits, RecordsOfHandPickedCases) {
+  for (const DigitsCase& c : kDigitsCases) {
+    const DecimalDigits d = ToDecimalDigits(c.value, c.precision, c.decimals);
+    EXPECT_EQ(d.DigitText(), c.digits) << c.why;
+    EXPECT_EQ(d.PointPosition, c.point) << c.why;
+    EXPECT_EQ(d.IsNegative, c.negative) << c.why;
+  }
+}
+
+// The record's invariants over all magnitudes: no trailing zero, at most `precision` digits,
+// and the value 0.DigitText x 10^PointPosition within half a unit of the last kept digit.
+TEST(ToDecimalDigits, DigitsStayWithinHalfAUnitOfTheValue) {
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const double value = FromBits(state & 0x7FEFFFFFFFFFFFFFu);
+    if (value == 0) continue;
+    const int precision = 2 + static_cast<int>((state >> 60) % 17);
+    const DecimalDigits d = ToDecimalDigits(value, precision, std::nullopt);
+    const std::string_view text = d.DigitText();
+    ASSERT_FALSE(text.empty());
+    ASSERT_LE(text.size(), static_cast<std::size_t>(precision));
+    ASSERT_NE(text.back(), '0');
+    const std::string scientific = "0." + std::string(text) + "e" + std::to_string(d.PointPosition);
+    const double back = std::strtod(scientific.c_str(), nullptr);
+    const double unit = std::pow(10.0, d.PointPosition - precision);
+    // Half a unit plus the slack of the 18-digit stage, of the double arithmetic here and of
+    // strtod's own rounding onto the subnormal grid.
+    EXPECT_LE(std::fabs(back - value), 0.5000001 * unit + std::fabs(value) * 1e-15 + 5e-324)
+        << value << " -> " << scientific;
+  }
+}
+
+struct LayoutCase {
+  double value;
+  int precision;
+  const char* text;
+  const char* why;
+};
+
+TEST(GeneralNumberText, FixedAndScientificBoundaries) {
+  const LayoutCase rows[] = {
+      {12, 2, "12", "point equal to the precision stays fixed"},
+      {123, 2, "1.2E2", "point one past the precision turns scientific"},
+      {1.5, 2, "1.5", "fixed with integer part and fraction"},
+      {0.00015, 2, "0.00015", "point -3 with digits"},
+      {0.000015, 2, "1.5E-5", "point -4"},
+      {1, 2, "1", "one digit, exponent would be 0"},
+      {-5e-6, 2, "-5E-6", "single digit in scientific notation: no mark"},
+      {123456789012345678.0, 18, "123456789012345680", "precision 18: fixed, the 18th digit a zero"},
+      {1e18, 18, "1E18", "point 19 at precision 18"},
+      {0.1, 18, "0.100000000000000006", "0.1's double is 0.10000000000000000555..."},
+      {1.0 / 3.0, 18, "0.333333333333333315", "18 digits of one third's double"},
+      {2.0 / 3.0, 2, "0.67", "rounded at two digits"},
+      {1e-300, 18, "1.00000000000000002E-300", "wide scaling with three factors"},
+      {1e300, 18, "1.00000000000000005E300", "wide scaling by division"},
+      {-1.0, 18, "-1", "minus one"},
+  };
+  for (const LayoutCase& row : rows) {
+    EXPECT_EQ(GeneralNumberText(row.value, row.precision, '.'), row.text) << row.why;
+  }
+}
+
+}  // namespace
+}  // namespace pavik
