@@ -1,0 +1,257 @@
+// The digit generation against the same steps done by the x87 itself: the hardware's 80-bit
+// long double at 64-bit precision, rounding to nearest, with powers of ten read by strtold
+// (correctly rounded) rather than taken from the core's tables. Only on x86-64.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "core/decimal_digits.h"
+#include "core/lire_text.h"
+
+namespace pavik {
+namespace {
+
+#if defined(__x86_64__) && LDBL_MANT_DIG == 64
+
+struct Record {
+  std::string digits;
+  int point = 0;
+  bool negative = false;
+
+  friend bool operator==(const Record&, const Record&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Record& r) {
+  return out << "'" << r.digits << "' x 10^" << r.point << (r.negative ? " negative" : "");
+}
+
+Record FromCore(const DecimalDigits& d) {
+  return {std::string(d.DigitText()), d.PointPosition, d.IsNegative};
+}
+
+class HardwareSteps {
+ public:
+  HardwareSteps() {
+    for (int p = 0; p < 32; ++p) small_[p] = Power(p);
+    for (int j = 0; j < 16; ++j) by32_[j] = Power(32 * j);
+    for (int i = 0; i < 10; ++i) by512_[i] = Power(512 * i);
+  }
+
+  // The steps in long double for the scaling, then plain integer arithmetic on s for the cut
+  // (a second formulation of the digit-string rounding the core does).
+  Record Digits(double value, int precision, std::optional<int> decimals) const {
+    Record r;
+    if (value == 0) return r;
+    if (std::isnan(value)) {
+      r.point = -32768;
+      return r;
+    }
+    if (std::isinf(value)) {
+      r.point = 32767;
+      r.negative = std::signbit(value);
+      return r;
+    }
+    const long double magnitude = std::fabs(static_cast<long double>(value));
+    const int e = std::ilogb(magnitude);
+    int point = static_cast<int>(std::floor(e * (19728.0 / 65536.0))) + 1;
+    const int scale = 18 - point;
+    const unsigned k = static_cast<unsigned>(std::abs(scale));
+    volatile long double s = magnitude;
+    for (long double factor : {small_[k % 32], by32_[(k / 32) % 16], by512_[k / 512]}) {
+      if (factor == 1.0L) continue;
+      s = scale > 0 ? s * factor : s / factor;
+    }
+    s = std::rint(s);
+    if (s >= 1e18L) {
+      const long double tenth = s / 10.0L;
+      s = std::rint(tenth);
+      ++point;
+    }
+    const auto whole = static_cast<std::uint64_t>(s);
+
+    const long long wanted = decimals ? static_cast<long long>(point) + *decimals : precision;
+    if (wanted < 0) return r;
+    const int n = static_cast<int>(std::min<long long>(wanted, precision));
+    std::uint64_t kept = whole;
+    int width = 18;
+    if (n < 18) {
+      const std::uint64_t cut = Pow10(18 - n);
+      kept = whole / cut;
+      if ((whole / (cut / 10)) % 10 >= 5) ++kept;
+      width = n;
+      if (kept == Pow10(n)) {  // the carry passed the first digit
+        kept = 1;
+        width = 1;
+        ++point;
+      }
+    }
+    std::string text = std::to_string(kept);
+    if (kept == 0) text.clear();
+    text.insert(0, static_cast<std::size_t>(width) - std::min(text.size(), static_cast<std::size_t>(width)), '0');
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    r.digits = text;
+    r.point = point;
+    r.negative = std::signbit(value);
+    return r;
+  }
+
+ private:
+  static long double Power(int p) {
+    const std::string text = "1e" + std::to_string(p);
+    return std::strtold(text.c_str(), nullptr);
+  }
+  static std::uint64_t Pow10(int p) {
+    std::uint64_t result = 1;
+    while (p-- > 0) result *= 10;
+    return result;
+  }
+
+  long double small_[32];
+  long double by32_[16];
+  long double by512_[10];
+};
+
+double FromBits(std::uint64_t bits) {
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+struct Random {
+  std::uint64_t state;
+  std::uint64_t Next() {  // splitmix64
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+};
+
+// Doubles drawn from several families, each aimed at a different difficulty.
+double Draw(Random& random) {
+  const std::uint64_t bits = random.Next();
+  const std::uint64_t sign = bits & 0x8000000000000000u;
+  switch (random.Below(8)) {
+    case 0:  // any bit pattern: every magnitude, NaNs and infinities now and then
+    case 1:
+      return FromBits(bits);
+    case 2:  // subnormals
+      return FromBits(sign | (bits & 0x000FFFFFFFFFFFFFu));
+    case 3: {  // a few units in the last place around a power of ten
+      const double power = std::pow(10.0, random.Below(631) - 323);
+      std::uint64_t power_bits;
+      std::memcpy(&power_bits, &power, sizeof power_bits);
+      return FromBits(sign | (power_bits + static_cast<std::uint64_t>(random.Below(9)) - 4u));
+    }
+    case 4: {  // short decimals: the 18-digit form and the cut meet 5s and 9s
+      const std::uint64_t digits = random.Next() % 100000000000000000u;
+      const int shift = random.Below(60) - 30;
+      const double value = static_cast<double>(digits) * std::pow(10.0, shift);
+      return sign != 0 ? -value : value;
+    }
+    case 5: {  // whole numbers, the lire text's every case
+      const double value = static_cast<double>(random.Next() >> random.Below(64));
+      return sign != 0 ? -value : value;
+    }
+    case 6: {  // the binades where the estimate of the digit count comes out one too high
+      const std::uint64_t exponent = random.Below(2) == 0 ? 1023u - 877u : 1023u - 681u;
+      return FromBits(sign | (exponent << 52) | (bits & 0x000FFFFFFFFFFFFFu));
+    }
+    default: {  // amounts of cents, the euro text's every case
+      const double value = static_cast<double>(random.Next() % 100000000000000000u) / 100.0;
+      return sign != 0 ? -value : value;
+    }
+  }
+}
+
+class DecimalDigitsHardware : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::fegetround();
+    ASSERT_EQ(std::fesetround(FE_TONEAREST), 0);
+  }
+  void TearDown() override { std::fesetround(saved_); }
+
+  int saved_ = FE_TONEAREST;
+  HardwareSteps hardware_;
+};
+
+TEST_F(DecimalDigitsHardware, AMillionDoublesAtRandomPrecisionsAndDecimals) {
+  Random random{20240601};
+  int mismatches = 0;
+  for (int i = 0; i < 1000000 && mismatches < 10; ++i) {
+    const double value = Draw(random);
+    const int precision = 2 + random.Below(17);
+    const std::optional<int> decimals =
+        random.Below(2) == 0 ? std::nullopt : std::optional<int>(random.Below(24));
+    const Record expected = hardware_.Digits(value, precision, decimals);
+    const Record actual = FromCore(ToDecimalDigits(value, precision, decimals));
+    if (actual != expected) {
+      ++mismatches;
+      ADD_FAILURE() << std::hexfloat << value << " precision " << precision << " decimals "
+                    << (decimals ? std::to_string(*decimals) : "none") << ": core " << actual
+                    << ", hardware " << expected;
+    }
+  }
+}
+
+// The two callers' own arguments: precision 15 without a limit for the euro text, 18 with
+// 0 decimals for the lire text.
+TEST_F(DecimalDigitsHardware, TheTextsOwnArguments) {
+  Random random{7};
+  for (int i = 0; i < 300000; ++i) {
+    const double value = Draw(random);
+    ASSERT_EQ(FromCore(ToDecimalDigits(value, 15, std::nullopt)), hardware_.Digits(value, 15, std::nullopt))
+        << std::hexfloat << value;
+    ASSERT_EQ(FromCore(ToDecimalDigits(value, 18, 0)), hardware_.Digits(value, 18, 0))
+        << std::hexfloat << value;
+  }
+}
+
+// The lire text takes a shortcut for whole amounts below 10^18. Its number text must be the
+// one the digit generation's steps give: the layout "*" alone shows the number text bare.
+TEST_F(DecimalDigitsHardware, LireShortcutMatchesTheSteps) {
+  TRegionalSettings bare;
+  bare.CurrencyPattern = 1;      // "*$" with an empty symbol
+  bare.NegCurrencyPattern = 5;   // "-*$"
+  bare.GroupMark = ',';
+  bare.DecimalMark = '.';
+  auto money_text = [](const Record& r) {
+    std::string number;
+    if (r.point <= 0) {
+      number = "0";
+    } else {
+      for (int i = 0; i < r.point; ++i) {
+        if (i > 0 && (r.point - i) % 3 == 0) number += ',';
+        number += i < static_cast<int>(r.digits.size()) ? r.digits[static_cast<std::size_t>(i)] : '0';
+      }
+    }
+    return (r.negative ? "-" : "") + number;
+  };
+  Random random{99};
+  for (int i = 0; i < 300000; ++i) {
+    double value = static_cast<double>(random.Next() >> random.Below(64));
+    if (random.Below(2) == 0) value = -value;
+    if (random.Below(16) == 0) value += 0.5;  // now and then off the shortcut
+    const Record r = hardware_.Digits(value, 18, 0);
+    if (r.point > 18) continue;  // the scientific form is the general layout's
+    ASSERT_EQ(FormatLireText(value, bare), money_text(r)) << std::hexfloat << value;
+  }
+}
+
+#else
+
+TEST(DecimalDigitsHardware, NeedsTheX87) { GTEST_SKIP() << "no 80-bit long double on this host"; }
+
+#endif
+
+}  // namespace
+}  // namespace pavik
