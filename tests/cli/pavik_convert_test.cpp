@@ -1,0 +1,464 @@
+// pavik-convert run as a whole, the way scripts use it: arguments, standard input, exit status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/amount.h"
+#include "core/decimal_digits.h"
+#include "core/lire_text.h"
+#include "core/math_error.h"
+#include "core/regional_settings.h"
+#include "process.h"
+
+namespace pavik {
+namespace {
+
+using namespace std::string_literals;
+using pavik::testing::ProcessOptions;
+using pavik::testing::ProcessResult;
+using pavik::testing::RunProcess;
+
+const std::string kProgram = PAVIK_CONVERT;
+
+// Nothing of the machine's own configuration may leak into the results.
+const std::vector<std::string> kNoSystemLocale = {"PAVIK_LOCALE_CONFIG=/nonexistent/locale.conf",
+                                                  "LC_ALL=C", "LANG=C"};
+
+// The two sample settings of the converter's worked examples, and the defaults, as flags.
+const std::vector<std::string> kSettingsA = {"--decimal-mark=,", "--group-mark=.",
+                                             "--currency-symbol=L.", "--currency-pattern=2",
+                                             "--neg-currency-pattern=9"};
+const std::vector<std::string> kSettingsB = {"--decimal-mark=.", "--group-mark=,",
+                                             "--currency-symbol=ITL", "--currency-pattern=3",
+                                             "--neg-currency-pattern=15"};
+const std::vector<std::string> kDefaults = {};
+
+std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string>& rest) {
+  first.insert(first.end(), rest.begin(), rest.end());
+  return first;
+}
+
+ProcessResult Convert(const std::vector<std::string>& args, const std::string& input = "",
+                      ProcessOptions options = {}) {
+  options.environment = Join(kNoSystemLocale, options.environment);
+  return RunProcess(kProgram, args, input, options);
+}
+
+std::string Describe(const ProcessResult& result) {
+  return "stdout: " + ::testing::PrintToString(result.out) +
+         "\nstderr: " + ::testing::PrintToString(result.err) +
+         "\nexit: " + (result.exit_status ? std::to_string(*result.exit_status) : "none") +
+         " signal: " + (result.signal ? std::to_string(*result.signal) : "none") +
+         (result.hung ? " (hung)" : "");
+}
+
+struct TextCase {
+  std::vector<std::string> settings;
+  const char* direction;
+  std::string amount;
+  std::string text;  // what the window's result field shows
+};
+
+TEST(PavikConvertTest, EachArgumentGivesTheWindowsResultText) {
+  const TextCase cases[] = {
+      // lire to euro: half up to cents, the general layout with the decimal mark
+      {kDefaults, "--to-euro", "1000", "0.52"},
+      {kSettingsA, "--to-euro", "1000", "0,52"},
+      {kSettingsA, "--to-euro", "-1000", "-0,52"},
+      {kDefaults, "--to-euro", "1936.27", "1"},
+      {kDefaults, "--to-euro", "100000", "51.65"},
+      {kDefaults, "--to-euro", "999999999", "516456.9"},
+      {kDefaults, "--to-euro", "9.68135", "0.01"},     // a tie rounds up
+      {kDefaults, "--to-euro", "-9.68135", "0"},       // ... toward +infinity
+      {kDefaults, "--to-euro", "29.04405", "0.02"},
+      {kDefaults, "--to-euro", "-29.04405", "-0.01"},
+      {kDefaults, "--to-euro", "-0", "0"},
+      {kDefaults, "--to-euro", "", "0"},               // the empty field
+      {kDefaults, "--to-euro", "1,5", "0"},            // read as 1: "." is the only mark
+      {kDefaults, "--to-euro", " 12.5abc", "0.01"},
+      {kDefaults, "--to-euro", "-", "0"},
+      // euro to lire: half up to whole lire, the money layout
+      {kSettingsA, "--to-lire", "1", "L. 1.936"},
+      {kSettingsA, "--to-lire", "-1", "-L. 1.936"},
+      {kSettingsA, "--to-lire", "0", "L. 0"},
+      {kSettingsA, "--to-lire", "-0", "L. 0"},
+      {kSettingsA, "--to-lire", "", "L. 0"},
+      {kSettingsA, "--to-lire", "0.5", "L. 968"},
+      {kSettingsA, "--to-lire", "0.005", "L. 10"},
+      {kSettingsA, "--to-lire", "2.5", "L. 4.841"},
+      {kSettingsA, "--to-lire", "-2.5", "-L. 4.841"},
+      {kSettingsA, "--to-lire", "50", "L. 96.814"},
+      {kSettingsA, "--to-lire", "-50", "-L. 96.813"},
+      {kSettingsA, "--to-lire", "1000000", "L. 1.936.270.000"},
+      {kSettingsA, "--to-lire", "1e15", "1,93627E18"},  // 10^18 lire and more: scientific
+      {kSettingsB, "--to-lire", "1", "1,936 ITL"},
+      {kSettingsB, "--to-lire", "-1", "(1,936 ITL)"},
+      {kSettingsB, "--to-lire", "1000", "1,936,270 ITL"},
+      {kSettingsB, "--to-lire", "-1e15", "-1.93627E18"},
+      {kDefaults, "--to-lire", "1", "1,936"},
+      {kDefaults, "--to-lire", "-1", "(1,936)"},
+      // patterns past the system's range act as the last layout
+      {Join(kSettingsA, {"--currency-pattern=200"}), "--to-lire", "1", "1.936 L."},
+      {Join(kSettingsA, {"--neg-currency-pattern=255"}), "--to-lire", "-1", "(1.936 L.)"},
+      // an empty symbol leaves the rest of the layout in place
+      {{"--currency-pattern=2", "--neg-currency-pattern=14"}, "--to-lire", "1", " 1,936"},
+      {{"--currency-pattern=2", "--neg-currency-pattern=14"}, "--to-lire", "-1", "( 1,936)"},
+      // a mark of code 0 is left out of what is printed
+      {Join(kSettingsB, {"--group-mark="}), "--to-lire", "1000", "1936270 ITL"},
+      {Join(kSettingsA, {"--decimal-mark="}), "--to-euro", "1000", "052"},
+      {{"--group-mark", ""}, "--to-lire", "1e15", "1.93627E18"},
+      {{"--decimal-mark", ""}, "--to-lire", "1e15", "193627E18"},
+  };
+  for (const TextCase& c : cases) {
+    const std::vector<std::string> args = Join(Join({c.direction}, c.settings), {"--", c.amount});
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const ProcessResult result = Convert(args);
+    EXPECT_EQ(result.out, c.text + "\n") << Describe(result);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0);
+  }
+}
+
+struct RunCase {
+  const char* why;
+  std::vector<std::string> args;
+  std::string input;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+TEST(PavikConvertTest, FaultsLeaveAnEmptyLineNameTheAmountAndTheRunGoesOn) {
+  const RunCase cases[] = {
+      {"infinity", {"--to-euro", "+INF"}, "", "\n",
+       "line 1: Invalid floating point operation.\n", 1},
+      {"not-a-number", {"--to-lire", "-NAN"}, "", "\n",
+       "line 1: Invalid floating point operation.\n", 1},
+      {"beyond the extended range while reading", {"--to-euro", "2e4932"}, "", "\n",
+       "line 1: Floating point overflow.\n", 1},
+      {"a product beyond the double range", {"--to-lire", "1e305"}, "", "\n",
+       "line 1: Floating point overflow.\n", 1},
+      {"arguments are numbered by position",
+       {"--to-euro", "1000", "+NAN", "2e4932", "1e309", "-1000"}, "", "0.52\n\n\n\n-0.52\n",
+       "line 2: Invalid floating point operation.\n"
+       "line 3: Floating point overflow.\n"
+       "line 4: Invalid floating point operation.\n",
+       1},
+      {"options between amounts do not count", {"1000", "--to-euro", "--decimal-mark=,", "+INF"},
+       "", "0,52\n\n", "line 2: Invalid floating point operation.\n", 1},
+      {"input lines are numbered from 1", {"--to-euro"}, "1000\n+INF\n2e4932\r\n5", "0.52\n\n\n0\n",
+       "line 2: Invalid floating point operation.\nline 3: Floating point overflow.\n", 1},
+      {"an empty line is counted", {"--to-lire"}, "\n\n1e305\n", "0\n0\n\n", "line 3: Floating point overflow.\n", 1},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    const ProcessResult result = Convert(c.args, c.input);
+    EXPECT_EQ(result.out, c.out) << Describe(result);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.exit_status, c.status);
+  }
+}
+
+TEST(PavikConvertTest, StandardInputGivesOneLinePerLine) {
+  const RunCase cases[] = {
+      {"no input, no output", {"--to-euro"}, "", "", "", 0},
+      {"CRLF and a last line without newline", {"--to-euro"}, "1000\r\n-1000\n1936.27",
+       "0.52\n-0.52\n1\n", "", 0},
+      {"empty lines are empty amounts", {"--to-euro"}, "\n\r\n\n", "0\n0\n0\n", "", 0},
+      {"one CR is dropped, a second is text after the number", {"--to-euro"}, "1000\r\r\n",
+       "0.52\n", "", 0},
+      {"a leading CR is white space", {"--to-euro"}, "\r1000\n", "0.52\n", "", 0},
+      {"NUL ends the number like any other byte", {"--to-euro"}, "1000\0" "999\n"s, "0.52\n", "",
+       0},
+      {"NUL first: no number", {"--to-euro"}, "\0" "1000\n"s, "0\n", "", 0},
+      {"a no-break space is not white space", {"--to-euro"}, "\xA0" "1000\n", "0\n", "", 0},
+      {"the settings apply to every line", Join({"--to-lire"}, kSettingsA), "1\n-1\r\n0",
+       "L. 1.936\n-L. 1.936\nL. 0\n", "", 0},
+      {"arguments win over standard input", {"--to-euro", "1000"}, "+INF\n", "0.52\n", "", 0},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    const ProcessResult result = Convert(c.args, c.input);
+    EXPECT_EQ(result.out, c.out) << Describe(result);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.exit_status, c.status);
+  }
+}
+
+// Amounts of every shape the grammar knows, and some it does not, with CRLF here and there.
+std::vector<std::string> ManyAmounts(std::size_t count) {
+  std::mt19937_64 random(20010101);
+  const char* const specials[] = {"+INF", "-INF", "+NAN", "2e4932", "1e305", "1e309", "abc",
+                                  "-",    "",     " ",    ".",      "1,5",   "0x1A", "-0",
+                                  "1e-400", "12e", "\t42", "9.68135", "-29.04405"};
+  std::vector<std::string> amounts;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string amount;
+    switch (random() % 6) {
+      case 0:
+        amount = specials[random() % std::size(specials)];
+        break;
+      case 1:
+        amount = std::to_string(random() % 1000000000);
+        break;
+      case 2:
+        amount = std::to_string(random() % 100000) + "." + std::to_string(random() % 100);
+        break;
+      case 3:
+        amount = "-" + std::to_string(random() % 10000000);
+        break;
+      case 4:
+        amount = std::to_string(random() % 1000) + "e" + std::to_string(random() % 40);
+        break;
+      default:
+        amount = std::to_string(random() % 100) + "." + std::to_string(random()) + "x";
+        break;
+    }
+    amounts.push_back(amount);
+  }
+  return amounts;
+}
+
+// What the window's handlers would do with each amount, straight from the core.
+std::string ExpectedLine(const std::string& direction, const std::string& amount,
+                         const TRegionalSettings& settings, std::string& fault) {
+  try {
+    const double value = ParseAmount(amount);
+    return direction == "--to-euro" ? FormatEuroText(ConvertLireToEuro(value), settings)
+                                    : FormatLireText(ConvertEuroToLire(value), settings);
+  } catch (const EMathError& error) {
+    fault = error.what();
+    return "";
+  }
+}
+
+TEST(PavikConvertTest, ABigInputAgreesWithTheCoreLineByLine) {
+  const std::vector<std::string> amounts = ManyAmounts(60000);  // some chunks' worth
+  const TRegionalSettings settings{',', '.', "L.", 2, 9};
+  for (const std::string direction : {"--to-euro", "--to-lire"}) {
+    SCOPED_TRACE(direction);
+    std::string input;
+    std::string out;
+    std::string err;
+    for (std::size_t i = 0; i < amounts.size(); ++i) {
+      input += amounts[i] + (i % 7 == 3 ? "\r\n" : "\n");
+      std::string fault;
+      out += ExpectedLine(direction, amounts[i], settings, fault) + "\n";
+      if (!fault.empty()) err += "line " + std::to_string(i + 1) + ": " + fault + ".\n";
+    }
+    ASSERT_NE(err, "");  // the mix holds faults, so their numbering is checked too
+    const ProcessResult result = Convert(Join({direction}, kSettingsA), input);
+    EXPECT_EQ(result.out.size(), out.size());
+    EXPECT_TRUE(result.out == out) << "the output differs from the core's texts";
+    EXPECT_TRUE(result.err == err) << "the fault reports differ";
+    EXPECT_EQ(result.exit_status, 1);
+  }
+}
+
+TEST(PavikConvertTest, EachLineIsAnsweredBeforeTheNextIsRead) {
+  using std::chrono::seconds;
+  pavik::testing::InteractiveProcess convert(kProgram, {"--to-euro"}, kNoSystemLocale);
+  convert.Write("1000\n");
+  EXPECT_EQ(convert.ReadOutputLines(1, seconds(15)), "0.52\n");
+  convert.Write("-10");  // half a line: nothing comes yet, and it is kept
+  convert.Write("00\r\n");
+  EXPECT_EQ(convert.ReadOutputLines(1, seconds(15)), "-0.52\n");
+  convert.Write("+INF\n");
+  EXPECT_EQ(convert.ReadOutputLines(1, seconds(15)), "\n");
+  EXPECT_EQ(convert.ReadErrorLines(1, seconds(15)), "line 3: Invalid floating point operation.\n");
+  convert.Write("1936.27");
+  convert.CloseInput();
+  EXPECT_EQ(convert.ReadOutputLines(1, seconds(15)), "1\n");
+  EXPECT_EQ(convert.Wait(seconds(15)), 1);
+}
+
+// Real locales compiled into the build tree by the platform tests' set-up.
+std::vector<std::string> WithTestLocales(std::vector<std::string> environment = {}) {
+  environment.push_back("LOCPATH=" PAVIK_TEST_LOCPATH);
+  return environment;
+}
+
+TEST(PavikConvertTest, SettingsComeFromTheNamedLocaleAndTheFlagsOnTop) {
+  const TextCase cases[] = {
+      {{"--locale=it_IT.UTF-8"}, "--to-euro", "1000", "0,52"},
+      {{"--locale=it_IT.UTF-8"}, "--to-lire", "1", "\u20AC 1.936"},
+      {{"--locale=it_IT.UTF-8"}, "--to-lire", "-1", "-\u20AC 1.936"},
+      {{"--locale=de_DE.UTF-8"}, "--to-lire", "1", "1.936 \u20AC"},
+      {{"--locale=de_DE.UTF-8"}, "--to-lire", "-1", "-1.936 \u20AC"},
+      {{"--locale=en_US.UTF-8"}, "--to-lire", "-1000", "-$1,936,270"},
+      {{"--locale=en_US.UTF-8"}, "--to-euro", "-1000", "-0.52"},
+      // a group mark of three bytes (U+202F) does not fit and leaves the default
+      {{"--locale=fr_FR.UTF-8"}, "--to-lire", "1", "1,936 \u20AC"},
+      {{"--locale=fr_FR.UTF-8"}, "--to-euro", "1000", "0,52"},
+      // an empty group mark is the mark of code 0, left out of what is printed
+      {{"--locale=test_nogroup.UTF-8"}, "--to-lire", "1000000", "$1936270000"},
+      {{"--locale=C"}, "--to-lire", "-1", "(1,936)"},
+      {{"--locale=C"}, "--to-euro", "1000", "0.52"},
+      // the flags replace single fields of the locale, wherever they stand
+      {{"--currency-symbol=L.", "--locale=it_IT.UTF-8"}, "--to-lire", "1", "L. 1.936"},
+      {{"--locale=it_IT.UTF-8", "--neg-currency-pattern=0", "--currency-symbol=L."}, "--to-lire",
+       "-1", "(L.1.936)"},
+      {{"--locale=it_IT.UTF-8", "--decimal-mark=."}, "--to-euro", "1000", "0.52"},
+      {{"--locale=en_US.UTF-8", "--group-mark="}, "--to-lire", "1000", "$1936270"},
+      // a later --locale replaces an earlier one, the flags still apply
+      {{"--locale=de_DE.UTF-8", "--currency-pattern=0", "--locale=it_IT.UTF-8"}, "--to-lire",
+       "1", "\u20AC1.936"},
+  };
+  for (const TextCase& c : cases) {
+    const std::vector<std::string> args = Join(Join({c.direction}, c.settings), {"--", c.amount});
+    SCOPED_TRACE(::testing::PrintToString(args));
+    ProcessOptions options;
+    options.environment = WithTestLocales();
+    const ProcessResult result = Convert(args, "", options);
+    EXPECT_EQ(result.out, c.text + "\n") << Describe(result);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0);
+  }
+}
+
+TEST(PavikConvertTest, WithoutLocaleTheSystemsConfiguredLocaleCounts) {
+  const std::string config = ::testing::TempDir() + "pavik_convert_locale.conf";
+  std::ofstream(config) << "LANG=it_IT.UTF-8\n";
+  ProcessOptions options;
+  // the user's own locale is not the system's and changes nothing
+  options.environment = WithTestLocales(
+      {"PAVIK_LOCALE_CONFIG=" + config, "LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"});
+  const ProcessResult result = RunProcess(kProgram, {"--to-lire", "1", "-1"}, "", options);
+  EXPECT_EQ(result.out, "\u20AC 1.936\n-\u20AC 1.936\n") << Describe(result);
+  EXPECT_EQ(result.exit_status, 0);
+
+  const ProcessResult overridden =
+      RunProcess(kProgram, {"--to-lire", "--currency-pattern=3", "1"}, "", options);
+  EXPECT_EQ(overridden.out, "1.936 \u20AC\n") << Describe(overridden);
+
+  const ProcessResult named =
+      RunProcess(kProgram, {"--to-lire", "--locale=en_US.UTF-8", "1"}, "", options);
+  EXPECT_EQ(named.out, "$1,936\n") << Describe(named);
+}
+
+TEST(PavikConvertTest, ALocaleThatCannotBeLoadedIsAUsageError) {
+  for (const std::string name : {"xx_YY.UTF-8", "it_IT.NOSUCHCODESET", ""}) {
+    SCOPED_TRACE(name);
+    ProcessOptions options;
+    options.environment = WithTestLocales();
+    const ProcessResult result = Convert({"--to-euro", "--locale", name, "1000"}, "", options);
+    EXPECT_EQ(result.exit_status, 2) << Describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("'" + name + "'"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Try 'pavik-convert --help'"), std::string::npos);
+  }
+}
+
+TEST(PavikConvertTest, UsageErrorsExitWith2AndAHint) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"1000"},
+      {"--to-euro", "--to-lire", "1"},
+      {"--to-euro", "--bogus"},
+      {"--to", "1"},
+      {"--to-euro=yes"},
+      {"--to-euro", "--locale"},
+      {"--to-euro", "--decimal-mark=ab"},
+      {"--to-lire", "--group-mark", "\xE2\x80\x99"},
+      {"--to-lire", "--currency-pattern=256"},
+      {"--to-lire", "--neg-currency-pattern=-1"},
+      {"--to-lire", "--currency-symbol", std::string(256, 'L')},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const ProcessResult result = Convert(args, "1000\n");
+    EXPECT_EQ(result.exit_status, 2) << Describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("pavik-convert: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("\nUsage: pavik-convert --to-euro|--to-lire"), std::string::npos);
+    EXPECT_NE(result.err.find("Try 'pavik-convert --help' for more information.\n"),
+              std::string::npos);
+  }
+}
+
+TEST(PavikConvertTest, HelpAndVersionGoToStandardOutput) {
+  const ProcessResult help = Convert({"--help"});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("Usage: pavik-convert --to-euro|--to-lire [OPTION]... [AMOUNT]...\n", 0),
+            0u);
+  EXPECT_EQ(Convert({"--to-euro", "1", "--help", "--bogus"}).out, help.out);
+
+  const ProcessResult version = Convert({"--version"});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "pavik-convert (Pavik) 1.01");
+  // the name and version, then the short licence line, and nothing else
+  EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 2);
+  EXPECT_EQ(version.out.back(), '\n');
+}
+
+TEST(PavikConvertTest, WriteFailuresEndTheRunWithStatus1) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> args;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"results from arguments", {"--to-euro", "1000"}, ""},
+      {"results from standard input", {"--to-lire"}, "1\n2\n"},
+      {"help", {"--help"}, ""},
+      {"version", {"--version"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ProcessOptions options;
+    options.stdout_path = "/dev/full";
+    const ProcessResult result = Convert(c.args, c.input, options);
+    EXPECT_EQ(result.exit_status, 1) << Describe(result);
+    EXPECT_EQ(result.err, "pavik-convert: write error: No space left on device\n");
+  }
+}
+
+TEST(PavikConvertTest, AReaderThatLeavesEndsTheRunQuietly) {
+  // As "yes 1000 | pavik-convert --to-euro | head -1": endless input, one line wanted.
+  ProcessOptions options;
+  options.repeat_input = true;
+  options.close_stdout_after = 1;
+  const ProcessResult killed = Convert({"--to-euro"}, "1000\n", options);
+  EXPECT_FALSE(killed.hung);
+  EXPECT_EQ(killed.signal, SIGPIPE) << Describe(killed);
+  EXPECT_EQ(killed.err, "");
+  EXPECT_EQ(killed.out.substr(0, 5), "0.52\n");
+
+  options.ignore_sigpipe = true;  // then the write fails with EPIPE instead
+  const ProcessResult ended = Convert({"--to-euro"}, "1000\n", options);
+  EXPECT_FALSE(ended.hung);
+  EXPECT_EQ(ended.exit_status, 1) << Describe(ended);
+  EXPECT_EQ(ended.err, "");
+}
+
+TEST(PavikConvertTest, AShellPipelineIntoHeadEnds) {
+  ProcessOptions options;
+  options.environment = kNoSystemLocale;
+  const ProcessResult result =
+      RunProcess("/bin/sh", {"-c", "yes 1000 | \"$0\" --to-euro | head -n 1", kProgram}, "",
+                 options);
+  EXPECT_FALSE(result.hung);
+  EXPECT_EQ(result.exit_status, 0) << Describe(result);
+  EXPECT_EQ(result.out, "0.52\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(PavikConvertTest, AReadFailureIsNamed) {
+  ProcessOptions options;
+  options.stdin_path = "/";
+  const ProcessResult result = Convert({"--to-euro"}, "", options);
+  EXPECT_EQ(result.exit_status, 1) << Describe(result);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "pavik-convert: read error: Is a directory\n");
+}
+
+}  // namespace
+}  // namespace pavik
