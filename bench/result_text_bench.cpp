@@ -1,0 +1,151 @@
+// The two result texts against the C library's own formatters of the same kind, in one run:
+// the euro text against snprintf("%.15g"), the lire text against strfmon_l("%.0n") in it_IT.
+// Each pair formats the same rotation of typical amounts, so their times compare directly.
+//
+// strfmon needs the it_IT.UTF-8 locale. When the system's locales lack it, the set-up
+// compiles it with localedef into a folder of its own and points LOCPATH there; without
+// localedef the strfmon benchmark is skipped with a message.
+#include <benchmark/benchmark.h>
+
+#include <locale.h>
+#include <monetary.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/decimal_digits.h"
+#include "core/lire_text.h"
+#include "core/regional_settings.h"
+
+namespace {
+
+constexpr double kEuroAmounts[] = {0.52, 1234.57, 516456.9, 51.65};
+constexpr double kLireAmounts[] = {968, 1936, 1936270, -1936, 999999999999};
+constexpr std::size_t kEuroCount = std::size(kEuroAmounts);
+constexpr std::size_t kLireCount = std::size(kLireAmounts);
+
+// it_IT as the platform layer reads it: comma, full stop, the euro sign, layouts 2 and 9.
+pavik::TRegionalSettings Italian() {
+  pavik::TRegionalSettings settings;
+  settings.DecimalMark = ',';
+  settings.GroupMark = '.';
+  settings.CurrencySymbol = "\xE2\x82\xAC";
+  settings.CurrencyPattern = 2;
+  settings.NegCurrencyPattern = 9;
+  return settings;
+}
+
+void FormatEuroText(benchmark::State& state) {
+  const pavik::TRegionalSettings settings = Italian();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string text = pavik::FormatEuroText(kEuroAmounts[i], settings);
+    benchmark::DoNotOptimize(text);
+    i = i + 1 == kEuroCount ? 0 : i + 1;
+  }
+}
+BENCHMARK(FormatEuroText);
+
+// The batch form: one string reused, as the command-line converter writes its lines.
+void AppendEuroText(benchmark::State& state) {
+  const pavik::TRegionalSettings settings = Italian();
+  std::string out;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    pavik::AppendEuroText(out, kEuroAmounts[i], settings);
+    benchmark::DoNotOptimize(out.data());
+    i = i + 1 == kEuroCount ? 0 : i + 1;
+  }
+}
+BENCHMARK(AppendEuroText);
+
+void SnprintfG15(benchmark::State& state) {
+  char text[32];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const int length = std::snprintf(text, sizeof text, "%.15g", kEuroAmounts[i]);
+    benchmark::DoNotOptimize(length);
+    benchmark::DoNotOptimize(text);
+    i = i + 1 == kEuroCount ? 0 : i + 1;
+  }
+}
+BENCHMARK(SnprintfG15);
+
+void FormatLireText(benchmark::State& state) {
+  const pavik::TRegionalSettings settings = Italian();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string text = pavik::FormatLireText(kLireAmounts[i], settings);
+    benchmark::DoNotOptimize(text);
+    i = i + 1 == kLireCount ? 0 : i + 1;
+  }
+}
+BENCHMARK(FormatLireText);
+
+void AppendLireText(benchmark::State& state) {
+  const pavik::TRegionalSettings settings = Italian();
+  std::string out;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    pavik::AppendLireText(out, kLireAmounts[i], settings);
+    benchmark::DoNotOptimize(out.data());
+    i = i + 1 == kLireCount ? 0 : i + 1;
+  }
+}
+BENCHMARK(AppendLireText);
+
+// The it_IT locale, from the system or compiled for this run. Null when neither works.
+locale_t ItalianLocale(std::string& why_not) {
+  locale_t locale = newlocale(LC_ALL_MASK, "it_IT.UTF-8", static_cast<locale_t>(nullptr));
+  if (locale != nullptr) return locale;
+  char folder[] = "/tmp/pavik-bench-locales-XXXXXX";
+  if (mkdtemp(folder) == nullptr) {
+    why_not = "no folder for the it_IT locale";
+    return nullptr;
+  }
+  const std::string command = std::string("localedef -i it_IT -f UTF-8 ") + folder +
+                              "/it_IT.UTF-8 >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    why_not = "it_IT.UTF-8 is not installed and localedef could not compile it";
+    return nullptr;
+  }
+  setenv("LOCPATH", folder, 1);
+  locale = newlocale(LC_ALL_MASK, "it_IT.UTF-8", static_cast<locale_t>(nullptr));
+  if (locale == nullptr) why_not = "the compiled it_IT.UTF-8 locale does not load";
+  // The loaded locale keeps its data mapped; the files themselves are no longer needed.
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return locale;
+}
+
+void StrfmonItIT(benchmark::State& state) {
+  std::string why_not;
+  static const locale_t locale = ItalianLocale(why_not);
+  if (locale == nullptr) {
+    state.SkipWithError(why_not.empty() ? "it_IT.UTF-8 is not available" : why_not.c_str());
+    return;
+  }
+  char text[64];
+  if (strfmon_l(text, sizeof text, locale, "%.0n", 1936.0) <= 0) {
+    state.SkipWithError("strfmon_l gives no text in it_IT.UTF-8");
+    return;
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const ssize_t length = strfmon_l(text, sizeof text, locale, "%.0n", kLireAmounts[i]);
+    benchmark::DoNotOptimize(length);
+    benchmark::DoNotOptimize(text);
+    i = i + 1 == kLireCount ? 0 : i + 1;
+  }
+}
+BENCHMARK(StrfmonItIT);
+
+}  // namespace
+
+BENCHMARK_MAIN();
