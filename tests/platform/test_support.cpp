@@ -44,3 +44,7 @@ void WriteFile(const std::string& file, const std::string& text) {
 }
 
 }  // namespace pavik::test
+
+// glibc's newlocale keeps the search list it builds from LOCPATH for good (the loaded locale
+// data refers to it), which LeakSanitizer reports once per lookup. Only the tests set LOCPATH.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }

@@ -1,0 +1,52 @@
+// Notices changes of the system's locale configuration, for an event loop to hook into.
+//
+// Two sources, both without threads: an inotify watch on the directories that hold the
+// configuration files, filtered by file name, so that a file replaced by rename, created,
+// deleted or rewritten in place is noticed; and, where there is a system bus, systemd-localed's
+// PropertiesChanged signal for org.freedesktop.locale1. No bus (or a bus that refuses the
+// match) leaves just the file watch, quietly; a directory that does not exist is not watched.
+//
+// Use: give each descriptor of Fds() a read notifier; when one is readable, call Dispatch(),
+// and when it returns true call ReadRegionalSettings(). Dispatch never blocks. Fds() can
+// shrink after a Dispatch (the bus connection ended): read it again after each Dispatch that
+// returns true. Create the watch before the first ReadRegionalSettings so that no change can
+// fall between the two. Nothing here throws; a watch that could not be set up has no fds.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/locale_settings.h"
+
+namespace pavik {
+
+class SettingsWatch {
+ public:
+  SettingsWatch();  // the files of SystemLocaleConfigPaths()
+  explicit SettingsWatch(const LocaleConfigPaths& paths);
+  ~SettingsWatch();
+  SettingsWatch(const SettingsWatch&) = delete;
+  SettingsWatch& operator=(const SettingsWatch&) = delete;
+
+  // The descriptors to wait on for reading; the watch owns them.
+  std::vector<int> Fds() const;
+
+  // Takes every pending event; true when one of them may have changed the settings.
+  bool Dispatch();
+
+ private:
+  struct Directory {
+    int wd;
+    std::vector<std::string> names;  // the configuration files in it
+  };
+  struct Bus;
+
+  bool DispatchFiles();
+
+  int inotify_fd_ = -1;
+  std::vector<Directory> directories_;
+  std::unique_ptr<Bus> bus_;
+};
+
+}  // namespace pavik
