@@ -43,8 +43,10 @@ bool ReadAssignments(const std::string& file, Assignments& out) {
   while (std::getline(in, line)) {
     std::string_view rest = TrimmedLeft(line);
     if (rest.empty() || rest.front() == '#' || rest.front() == ';') continue;
-    if (rest.starts_with("export") && rest.size() > 6 && kBlanks.find(rest[6]) != std::string_view::npos)
-      rest = TrimmedLeft(rest.substr(6));
+    constexpr std::string_view kExport = "export";
+    if (rest.starts_with(kExport) && rest.size() > kExport.size() &&
+        kBlanks.find(rest[kExport.size()]) != std::string_view::npos)
+      rest = TrimmedLeft(rest.substr(kExport.size()));
     const auto equals = rest.find('=');
     if (equals == std::string_view::npos) continue;
     std::string_view key = rest.substr(0, equals);

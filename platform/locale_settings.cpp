@@ -91,10 +91,10 @@ TRegionalSettings SettingsOfFields(const std::optional<NumericFields>& numeric,
   if (monetary) {
     if (monetary->currency_symbol.size() <= kMaxSymbolBytes)
       settings.CurrencySymbol = monetary->currency_symbol;
-    settings.CurrencyPattern =
-        CurrencyPatternOf(monetary->p_cs_precedes, monetary->p_sep_by_space, monetary->p_sign_posn);
+    const MonetaryFields& m = *monetary;
+    settings.CurrencyPattern = CurrencyPatternOf(m.p_cs_precedes, m.p_sep_by_space, m.p_sign_posn);
     settings.NegCurrencyPattern =
-        NegCurrencyPatternOf(monetary->n_cs_precedes, monetary->n_sep_by_space, monetary->n_sign_posn);
+        NegCurrencyPatternOf(m.n_cs_precedes, m.n_sep_by_space, m.n_sign_posn);
   }
   return settings;
 }
