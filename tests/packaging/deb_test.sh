@@ -44,5 +44,11 @@ while read -r mode path; do
     *) [[ $mode == -rw-r--r-- ]] || fail "$path has mode $mode" ;;
   esac
 done < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $6 }')
+# Programs ship stripped: debugging sections would multiply the package's size.
+dpkg-deb -x "$deb" "$work/unpacked"
+for program in "$work"/unpacked/usr/bin/*; do
+  [ -f "$program" ] || continue
+  readelf -S "$program" | grep -q '\.debug_info' && fail "$(basename "$program") carries debugging information"
+done
 [ $failed = 0 ] && echo "deb: $(basename "$deb") holds the install tree ($(wc -l <"$work/have") files)"
 exit $failed
