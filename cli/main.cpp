@@ -1,0 +1,146 @@
+// pavik-convert: converts amounts between lire and euro from the command line or standard
+// input, printing exactly the result texts of the converter window.
+#include <locale.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/command_line.h"
+#include "cli/conversion.h"
+#include "cli/line_reader.h"
+#include "cli/output_buffer.h"
+#include "platform/locale_settings.h"
+
+namespace {
+
+using namespace pavik;
+using namespace pavik::cli;
+
+constexpr int kAllConverted = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+// Best effort: there is nowhere left to report a failure of the error output itself.
+void WriteErrorText(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t put = ::write(STDERR_FILENO, text.data(), text.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    text.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+void ReportProblem(std::string_view what, std::string_view detail) {
+  std::string text(kProgramName);
+  text += ": ";
+  text += what;
+  if (!detail.empty()) {
+    text += ": ";
+    text += detail;
+  }
+  text += "\n";
+  WriteErrorText(text);
+}
+
+// A reader that has gone away (as "| head -1" does) ends the run without a message: with the
+// default SIGPIPE action the process ends before it gets here, and with SIGPIPE ignored the
+// quiet status 1 says the same.
+int WriteFailed(const WriteError& error) {
+  if (error.error_number() != EPIPE) ReportProblem("write error", error.what());
+  return kFailed;
+}
+
+int PrintText(std::string_view text) {
+  OutputBuffer out(STDOUT_FILENO);
+  out.Text() = text;
+  try {
+    out.Flush();
+  } catch (const WriteError& error) {
+    return WriteFailed(error);
+  }
+  return kAllConverted;
+}
+
+// Asked of glibc directly, as the platform layer loads it: a name it cannot load would quietly
+// give the settings of no locale at all, which is never what the user meant.
+bool CanLoadLocale(const std::string& name) {
+  if (name.empty()) return false;  // newlocale would consult the environment instead
+  const locale_t locale = ::newlocale(LC_NUMERIC_MASK | LC_MONETARY_MASK, name.c_str(), nullptr);
+  if (locale == nullptr) return false;
+  ::freelocale(locale);
+  return true;
+}
+
+int Run(const CommandLine& command) {
+  TRegionalSettings settings = command.locale
+                                   ? SettingsOfLocale(*command.locale, *command.locale)
+                                   : ReadSystemSettings(SystemLocaleConfigPaths());
+  command.overrides.ApplyTo(settings);
+  const AmountConverter converter(command.direction, std::move(settings));
+
+  OutputBuffer out(STDOUT_FILENO);
+  OutputBuffer errors(STDERR_FILENO, 1 << 12);
+  bool all_converted = false;
+  try {
+    if (command.amounts.empty()) {
+      LineReader input(STDIN_FILENO);
+      all_converted = ConvertLines(converter, input, out, errors);
+    } else {
+      all_converted = ConvertAmounts(converter, command.amounts, out, errors);
+    }
+  } catch (const WriteError& error) {
+    return WriteFailed(error);
+  } catch (const ReadError& error) {
+    // What was converted before the failure is still written, then the failure is named.
+    try {
+      out.Flush();
+    } catch (const WriteError& write_error) {
+      return WriteFailed(write_error);
+    }
+    errors.TryFlush();
+    ReportProblem("read error", error.what());
+    return kFailed;
+  }
+  return all_converted ? kAllConverted : kFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::span<const char* const> args =
+        argc > 1 ? std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1))
+                 : std::span<const char* const>();
+    CommandLine command;
+    try {
+      command = ParseCommandLine(args);
+    } catch (const UsageError& error) {
+      ReportProblem(error.what(), "");
+      WriteErrorText(UsageHint());
+      return kUsage;
+    }
+    switch (command.action) {
+      case CommandLine::Action::Help:
+        return PrintText(HelpText());
+      case CommandLine::Action::Version:
+        return PrintText(VersionText());
+      case CommandLine::Action::Convert:
+        break;
+    }
+    if (command.locale && !CanLoadLocale(*command.locale)) {
+      ReportProblem("locale '" + *command.locale + "' cannot be loaded", "");
+      WriteErrorText(UsageHint());
+      return kUsage;
+    }
+    return Run(command);
+  } catch (const std::exception& error) {
+    ReportProblem(error.what(), "");
+    return kFailed;
+  }
+}
