@@ -2,6 +2,9 @@
 // style, grouped by threes with GroupMark, no decimals, laid out by one of four positive or
 // sixteen negative layouts with CurrencySymbol written whole. Amounts of 10^18 and more in
 // magnitude take the general scientific layout at 18 digits, with neither symbol nor layout.
+// An amount that is not whole rounds half away from zero on its first dropped digit (a
+// negative one rounded to "0" keeps the negative layout). Zero of either sign takes the
+// positive layout; infinities give "INF" and NaNs "NAN", with no sign, symbol or layout.
 // Nothing here fails; the text has no length limit beyond the symbol's own.
 #pragma once
 
