@@ -25,7 +25,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 if [ "$with_program" = ON ]; then
-  field Depends | grep -q 'libqt6widgets6' || fail "Depends does not name the Qt widgets library: \"$(field Depends)\""
+  field Depends | grep 'libqt6widgets6' >/dev/null || fail "Depends does not name the Qt widgets library: \"$(field Depends)\""
 fi
 
 # The same install tree, installed by hand under /usr, is the list the package must hold.
@@ -48,7 +48,7 @@ done < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $6 }')
 dpkg-deb -x "$deb" "$work/unpacked"
 for program in "$work"/unpacked/usr/bin/*; do
   [ -f "$program" ] || continue
-  readelf -S "$program" | grep -q '\.debug_info' && fail "$(basename "$program") carries debugging information"
+  readelf -S "$program" | grep '\.debug_info' >/dev/null && fail "$(basename "$program") carries debugging information"
 done
 [ $failed = 0 ] && echo "deb: $(basename "$deb") holds the install tree ($(wc -l <"$work/have") files)"
 exit $failed
