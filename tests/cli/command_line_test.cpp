@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
 namespace pavik::cli {
 namespace {
 
+// The amounts of a CommandLine are views into the arguments, which must outlive it as argv
+// does; a list never moves what it holds.
 CommandLine Parse(const std::vector<std::string>& args) {
+  static std::list<std::vector<std::string>> kept;
+  kept.push_back(args);
   std::vector<const char*> pointers;
-  for (const std::string& arg : args) pointers.push_back(arg.c_str());
+  for (const std::string& arg : kept.back()) pointers.push_back(arg.c_str());
   return ParseCommandLine(pointers);
 }
 

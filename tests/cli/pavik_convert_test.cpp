@@ -26,9 +26,11 @@ using pavik::testing::RunProcess;
 
 const std::string kProgram = PAVIK_CONVERT;
 
-// Nothing of the machine's own configuration may leak into the results.
-const std::vector<std::string> kNoSystemLocale = {"PAVIK_LOCALE_CONFIG=/nonexistent/locale.conf",
-                                                  "LC_ALL=C", "LANG=C"};
+// Nothing of the machine's own configuration may leak into the results. (The suppressions
+// matter only where the program is built with LeakSanitizer.)
+const std::vector<std::string> kNoSystemLocale = {
+    "PAVIK_LOCALE_CONFIG=/nonexistent/locale.conf", "LC_ALL=C", "LANG=C",
+    "LSAN_OPTIONS=print_suppressions=0:suppressions=" PAVIK_LSAN_SUPPRESSIONS};
 
 // The two sample settings of the converter's worked examples, and the defaults, as flags.
 const std::vector<std::string> kSettingsA = {"--decimal-mark=,", "--group-mark=.",
@@ -281,6 +283,7 @@ TEST(PavikConvertTest, EachLineIsAnsweredBeforeTheNextIsRead) {
 // Real locales compiled into the build tree by the platform tests' set-up.
 std::vector<std::string> WithTestLocales(std::vector<std::string> environment = {}) {
   environment.push_back("LOCPATH=" PAVIK_TEST_LOCPATH);
+  environment.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" PAVIK_LSAN_SUPPRESSIONS);
   return environment;
 }
 
