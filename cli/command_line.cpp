@@ -23,13 +23,13 @@ enum class OptionId : std::uint8_t {
   Version,
 };
 
-struct OptionSpec {
+struct OptionInfo {
   std::string_view name;
   OptionId id;
   bool takes_value;
 };
 
-constexpr std::array<OptionSpec, 10> kOptions{{
+constexpr std::array<OptionInfo, 10> kOptions{{
     {"to-euro", OptionId::ToEuro, false},
     {"to-lire", OptionId::ToLire, false},
     {"locale", OptionId::Locale, true},
@@ -53,14 +53,14 @@ std::string Quoted(std::string_view text) {
 }
 
 // An exact name wins over prefixes, so that a name that begins another stays reachable.
-const OptionSpec& FindOption(std::string_view name) {
-  for (const OptionSpec& option : kOptions) {
+const OptionInfo& FindOption(std::string_view name) {
+  for (const OptionInfo& option : kOptions) {
     if (option.name == name) return option;
   }
-  const OptionSpec* found = nullptr;
+  const OptionInfo* found = nullptr;
   std::size_t matches = 0;
   std::string candidates;
-  for (const OptionSpec& option : kOptions) {
+  for (const OptionInfo& option : kOptions) {
     if (name.empty() || !option.name.starts_with(name)) continue;
     found = &option;
     ++matches;
@@ -146,7 +146,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
 
     const std::string_view body = arg.substr(2);
     const std::size_t equals = body.find('=');
-    const OptionSpec& option = FindOption(body.substr(0, equals));
+    const OptionInfo& option = FindOption(body.substr(0, equals));
     std::optional<std::string_view> value;
     if (equals != std::string_view::npos) {
       if (!option.takes_value) {
@@ -222,11 +222,12 @@ convert standard input line by line, writing each result as soon as its line is 
   --currency-pattern=N     layout of amounts that are not negative, 0 to 255
                              (0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"; above 3 acts as 3)
   --neg-currency-pattern=N layout of negative amounts, 0 to 255 (above 15 acts as 15)
-      --help               display this help and exit
-      --version            output version information and exit
+  --help                   display this help and exit
+  --version                output version information and exit
 
 An empty C gives a mark of code 0, which is left out of what is printed. The five
-settings options apply on top of the chosen locale, in any order.
+settings options apply on top of the chosen locale, in any order. An option may be
+shortened to any prefix that no other option shares.
 
 Amounts are read with "." as decimal mark whatever the settings; text after the
 number is ignored. Every argument that does not begin with "--" is an amount,

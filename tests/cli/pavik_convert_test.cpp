@@ -196,7 +196,7 @@ TEST(PavikConvertTest, StandardInputGivesOneLinePerLine) {
 // Amounts of every shape the grammar knows, and some it does not, with CRLF here and there.
 std::vector<std::string> ManyAmounts(std::size_t count) {
   std::mt19937_64 random(20010101);
-  const char* const specials[] = {"+INF", "-INF", "+NAN", "2e4932", "1e305", "1e309", "abc",
+  const char* const odd_amounts[] = {"+INF", "-INF", "+NAN", "2e4932", "1e305", "1e309", "abc",
                                   "-",    "",     " ",    ".",      "1,5",   "0x1A", "-0",
                                   "1e-400", "12e", "\t42", "9.68135", "-29.04405"};
   std::vector<std::string> amounts;
@@ -204,7 +204,7 @@ std::vector<std::string> ManyAmounts(std::size_t count) {
     std::string amount;
     switch (random() % 6) {
       case 0:
-        amount = specials[random() % std::size(specials)];
+        amount = odd_amounts[random() % std::size(odd_amounts)];
         break;
       case 1:
         amount = std::to_string(random() % 1000000000);
