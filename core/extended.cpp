@@ -149,14 +149,15 @@ Extended PropagateNaN(Extended a, Kind kind_a, Extended b, Kind kind_b, FpFlags&
   if (kind_a == Kind::SignallingNaN || kind_b == Kind::SignallingNaN) flags.invalid = true;
   if (!IsNaNKind(kind_b)) return Quieted(a);
   if (!IsNaNKind(kind_a)) return Quieted(b);
-  if (kind_a != kind_b) return kind_a == Kind::QuietNaN ? a : b;
+  // A quiet NaN always has the larger significand (bit 62), so this also lets a quiet NaN win
+  // over a signalling one whatever their payloads.
   if (a.significand != b.significand) return Quieted(a.significand > b.significand ? a : b);
   return Quieted(a.Sign() ? b : a);
 }
 
 // The common start of the binary operations: an unsupported operand or a NaN decides the
 // result. Returns true when it did and `result` holds it.
-bool SettledBySpecialOperand(Extended a, Kind kind_a, Extended b, Kind kind_b, FpFlags& flags,
+bool SettledByOperandClass(Extended a, Kind kind_a, Extended b, Kind kind_b, FpFlags& flags,
                              Extended& result) {
   if (kind_a == Kind::Unsupported || kind_b == Kind::Unsupported) {
     result = Invalid(flags);
@@ -221,7 +222,7 @@ Extended AddGeneral(Extended a, Extended b, bool subtract, FpFlags& flags, Round
   const Kind kind_b = Classify(b);
   Extended result;
   // NaNs are settled before the subtrahend's sign flips: they come out with their own sign.
-  if (SettledBySpecialOperand(a, kind_a, b, kind_b, flags, result)) return result;
+  if (SettledByOperandClass(a, kind_a, b, kind_b, flags, result)) return result;
   if (subtract) b = Negate(b);
   return AddNumbers(a, kind_a, b, kind_b, rounding, flags);
 }
@@ -230,7 +231,7 @@ Extended MulGeneral(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
   const Kind kind_a = Classify(a);
   const Kind kind_b = Classify(b);
   Extended result;
-  if (SettledBySpecialOperand(a, kind_a, b, kind_b, flags, result)) return result;
+  if (SettledByOperandClass(a, kind_a, b, kind_b, flags, result)) return result;
   const bool negative = a.Sign() != b.Sign();
   if (kind_a == Kind::Infinity || kind_b == Kind::Infinity) {
     if (kind_a == Kind::Zero || kind_b == Kind::Zero) return Invalid(flags);
@@ -252,7 +253,7 @@ Extended DivGeneral(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
   const Kind kind_a = Classify(a);
   const Kind kind_b = Classify(b);
   Extended result;
-  if (SettledBySpecialOperand(a, kind_a, b, kind_b, flags, result)) return result;
+  if (SettledByOperandClass(a, kind_a, b, kind_b, flags, result)) return result;
   const bool negative = a.Sign() != b.Sign();
   if (kind_a == Kind::Infinity) {
     if (kind_b == Kind::Infinity) return Invalid(flags);
