@@ -400,7 +400,9 @@ Extended FromDoubleGeneral(std::uint64_t bits, FpFlags& flags) {
 
 }  // namespace detail
 
-Ordering Compare(Extended a, Extended b, FpFlags& flags) {
+namespace detail {
+
+Ordering CompareGeneral(Extended a, Extended b, FpFlags& flags) {
   const Kind kind_a = Classify(a);
   const Kind kind_b = Classify(b);
   if (kind_a == Kind::Unsupported || kind_b == Kind::Unsupported || IsNaNKind(kind_a) ||
@@ -422,5 +424,7 @@ Ordering Compare(Extended a, Extended b, FpFlags& flags) {
   if (ma == mb) return Ordering::Equal;
   return (ma < mb) != a.Sign() ? Ordering::Less : Ordering::Greater;
 }
+
+}  // namespace detail
 
 }  // namespace pavik

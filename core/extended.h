@@ -145,6 +145,7 @@ Extended AddGeneral(Extended a, Extended b, bool subtract, FpFlags& flags, Round
 Extended MulGeneral(Extended a, Extended b, FpFlags& flags, Rounding rounding);
 Extended DivGeneral(Extended a, Extended b, FpFlags& flags, Rounding rounding);
 Extended RoundToIntegralGeneral(Extended value, Rounding rounding, FpFlags& flags);
+Ordering CompareGeneral(Extended a, Extended b, FpFlags& flags);
 double ToDoubleGeneral(Extended value, Rounding rounding, FpFlags& flags);
 Extended FromDoubleGeneral(std::uint64_t bits, FpFlags& flags);
 
@@ -251,16 +252,111 @@ inline Extended Div(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
   return detail::DivGeneral(a, b, flags, rounding);
 }
 
+namespace detail {
+
+// a + b, or a - b when `subtract`, for normal operands whose exponents are less than 64
+// apart, to nearest: aligned at bits 126..63 of a 128-bit word, both significands fit
+// exactly, so the sum or difference is exact before its one rounding. Other cases, and
+// results that leave the normal range, go to AddGeneral.
+inline Extended AddNormal(Extended a, Extended b, bool subtract, FpFlags& flags) {
+  const bool negative_b = b.Sign() != subtract;
+  const int difference = a.BiasedExponent() - b.BiasedExponent();
+  // Selects rather than branches: operand order and signs are data, not control flow.
+  const bool swap = difference < 0 || (difference == 0 && a.significand < b.significand);
+  const int shift = swap ? -difference : difference;
+  if (shift > 63) return AddGeneral(a, b, subtract, flags, Rounding::Nearest);
+  int biased = swap ? b.BiasedExponent() : a.BiasedExponent();
+  const bool negative = swap ? negative_b : a.Sign();
+  const U128 x = U128{swap ? b.significand : a.significand} << 63;
+  const U128 y = (U128{swap ? a.significand : b.significand} << 63) >> shift;
+  // A difference adds the two's complement; x >= y keeps it non-negative.
+  const U128 sum = x + (a.Sign() == negative_b ? y : ~y + 1);
+  if (sum == 0) return {};  // an exact zero difference is +0 to nearest
+  const int zeros = CountLeadingZeros128(sum);
+  const U128 normalized = sum << zeros;
+  biased += 1 - zeros;
+  auto high = static_cast<std::uint64_t>(normalized >> 64);
+  const auto low = static_cast<std::uint64_t>(normalized);
+  const bool up = (low >> 63) != 0 && ((low << 1) != 0 || (high & 1) != 0);
+  high += up ? 1 : 0;
+  if (high == 0) {
+    high = 0x8000000000000000u;
+    ++biased;
+  }
+  if (static_cast<unsigned>(biased - 1) >= 0x7FFEu) {
+    return AddGeneral(a, b, subtract, flags, Rounding::Nearest);
+  }
+  flags.inexact |= low != 0;
+  return {high, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased)};
+}
+
+}  // namespace detail
+
 inline Extended Add(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
+  if (rounding == Rounding::Nearest && detail::IsNormal(a) && detail::IsNormal(b)) {
+    return detail::AddNormal(a, b, false, flags);
+  }
   return detail::AddGeneral(a, b, false, flags, rounding);
 }
 
 inline Extended Sub(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
+  if (rounding == Rounding::Nearest && detail::IsNormal(a) && detail::IsNormal(b)) {
+    return detail::AddNormal(a, b, true, flags);
+  }
   return detail::AddGeneral(a, b, true, flags, rounding);
 }
 
 inline Extended RoundToIntegral(Extended value, Rounding rounding, FpFlags& flags) {
-  return detail::RoundToIntegralGeneral(value, rounding, flags);
+  if (!detail::IsNormal(value)) return detail::RoundToIntegralGeneral(value, rounding, flags);
+  const int exponent = value.BiasedExponent() - Extended::kBias;
+  if (exponent >= 63) return value;  // no fraction bits
+  const bool negative = value.Sign();
+  const auto sign = static_cast<std::uint16_t>(value.sign_exponent & 0x8000u);
+  if (exponent < 0) {
+    // Below 1: the result is a signed zero or one, by the direction.
+    flags.inexact = true;
+    bool one = false;
+    switch (rounding) {
+      case Rounding::Nearest: one = exponent == -1 && value.significand > 0x8000000000000000u; break;
+      case Rounding::Up: one = !negative; break;
+      case Rounding::Down: one = negative; break;
+      case Rounding::TowardZero: break;
+    }
+    return one ? Extended{0x8000000000000000u, static_cast<std::uint16_t>(sign | Extended::kBias)}
+               : Extended{0, sign};
+  }
+  const int fraction_bits = 63 - exponent;  // 1..63
+  const std::uint64_t unit = std::uint64_t{1} << fraction_bits;
+  const std::uint64_t fraction = value.significand & (unit - 1);
+  if (fraction == 0) return value;
+  flags.inexact = true;
+  bool up = false;
+  switch (rounding) {
+    case Rounding::Nearest: {
+      const std::uint64_t half = unit >> 1;
+      up = fraction > half || (fraction == half && (value.significand & unit) != 0);
+      break;
+    }
+    case Rounding::Up: up = !negative; break;
+    case Rounding::Down: up = negative; break;
+    case Rounding::TowardZero: break;
+  }
+  const std::uint64_t whole = (value.significand & ~(unit - 1)) + (up ? unit : 0);
+  if (whole == 0) {  // carried out of the significand: the next power of two
+    return {0x8000000000000000u, static_cast<std::uint16_t>(value.sign_exponent + 1)};
+  }
+  return {whole, value.sign_exponent};
+}
+
+inline Ordering Compare(Extended a, Extended b, FpFlags& flags) {
+  if (!detail::IsNormal(a) || !detail::IsNormal(b)) return detail::CompareGeneral(a, b, flags);
+  if (a.Sign() != b.Sign()) return a.Sign() ? Ordering::Less : Ordering::Greater;
+  const std::uint64_t magnitude_a = static_cast<std::uint64_t>(a.BiasedExponent());
+  const std::uint64_t magnitude_b = static_cast<std::uint64_t>(b.BiasedExponent());
+  if (magnitude_a == magnitude_b && a.significand == b.significand) return Ordering::Equal;
+  const bool less = magnitude_a != magnitude_b ? magnitude_a < magnitude_b
+                                               : a.significand < b.significand;
+  return less != a.Sign() ? Ordering::Less : Ordering::Greater;
 }
 
 inline double ToDouble(Extended value, Rounding rounding, FpFlags& flags) {
