@@ -10,14 +10,15 @@
 //
 // Corners, as the x87 has them: an unsupported encoding (clear integer bit under a non-zero
 // exponent) is an invalid operand and gives the default NaN (sign set, significand
-// 0xC000000000000000), as do inf - inf, 0 * inf, 0 / 0 and inf / inf. Of two NaN operands a
+// 0xC000000000000000) even beside a NaN, as do inf - inf, 0 * inf, 0 / 0 and inf / inf. Of two NaN operands a
 // quiet one wins over a signalling one, then the larger significand, then the positive sign;
 // a NaN result is always quiet. Pseudo-denormals are read by value and never produced. An
 // exact zero sum is +0, or -0 when rounding Down. Tininess is detected after rounding, and
 // underflow is raised only for a tiny result that is also inexact.
 //
-// The inline functions below take the common case (normal operands, normal result, Nearest)
-// in a few instructions and hand everything else to detail::*General in extended.cpp.
+// The inline functions below take the common case in a few instructions (normal operands and
+// results; to nearest for the four operations and the store) and hand everything else to
+// detail::*General in extended.cpp, which alone decides every corner.
 #pragma once
 
 #include <cstdint>
