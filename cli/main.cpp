@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/command_line.h"
 #include "cli/conversion.h"
@@ -95,6 +96,7 @@ int Run(const CommandLine& command) {
       all_converted = ConvertAmounts(converter, command.amounts, out, errors);
     }
   } catch (const WriteError& error) {
+    errors.TryFlush();  // the faults met before still name their lines
     return WriteFailed(error);
   } catch (const ReadError& error) {
     // What was converted before the failure is still written, then the failure is named.

@@ -422,6 +422,14 @@ TEST(PavikConvertTest, WriteFailuresEndTheRunWithStatus1) {
     EXPECT_EQ(result.exit_status, 1) << Describe(result);
     EXPECT_EQ(result.err, "pavik-convert: write error: No space left on device\n");
   }
+  // Faults met before the failed write are still reported, ahead of it.
+  ProcessOptions options;
+  options.stdout_path = "/dev/full";
+  const ProcessResult result = Convert({"--to-euro", "+INF", "1000"}, "", options);
+  EXPECT_EQ(result.exit_status, 1) << Describe(result);
+  EXPECT_EQ(result.err,
+            "line 1: Invalid floating point operation.\n"
+            "pavik-convert: write error: No space left on device\n");
 }
 
 TEST(PavikConvertTest, AReaderThatLeavesEndsTheRunQuietly) {
