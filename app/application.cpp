@@ -1,0 +1,150 @@
+#include "app/application.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QEvent>
+
+#include "app/guard.h"
+#include "app/window_hints.h"
+
+namespace pavik {
+
+TApplication* Application = nullptr;
+
+QString TitleFromProgramFile(std::string_view program_file) {
+  const auto slash = program_file.find_last_of('/');
+  std::string_view name = slash == std::string_view::npos ? program_file : program_file.substr(slash + 1);
+  name = name.substr(0, name.find('.'));
+  QString title = QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
+  if (title.size() > 1) title = title.left(1) + title.mid(1).toLower();
+  return title;
+}
+
+namespace {
+
+QIcon LoadProgramIcon() {
+  QIcon icon;
+  for (const char* path : {":/icons/hicolor/16x16/apps/pavik.png", ":/icons/pavik-32.png",
+                           ":/icons/hicolor/48x48/apps/pavik.png",
+                           ":/icons/hicolor/64x64/apps/pavik.png"}) {
+    icon.addFile(QString::fromLatin1(path));
+  }
+  return icon;
+}
+
+}  // namespace
+
+TApplication::TApplication(std::string_view program_file)
+    : title_(TitleFromProgramFile(program_file)), icon_(LoadProgramIcon()) {
+  QApplication::setWindowIcon(icon_);
+  // The program decides when it ends: closing the Info window must never end it.
+  QApplication::setQuitOnLastWindowClosed(false);
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  ExitSequence();
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::SetTitle(const QString& title) {
+  title_ = title;
+  if (main_form_ != nullptr) SetWindowIconName(main_form_, title_);
+}
+
+void TApplication::AddForm(QWidget* form) {
+  forms_.emplace_back(form);
+  form->installEventFilter(this);
+  if (main_form_ == nullptr) {
+    main_form_ = form;
+    SetWindowIconName(form, title_);
+  }
+}
+
+int TApplication::Run() {
+  if (main_form_ != nullptr && !terminated_) {
+    main_form_->showNormal();
+    main_form_->raise();
+    main_form_->activateWindow();
+    running_ = true;
+    const int status = QApplication::exec();
+    running_ = false;
+    if (!terminated_) exit_status_ = status;  // the loop was ended by the toolkit itself
+  }
+  terminated_ = true;
+  ExitSequence();
+  return exit_status_;
+}
+
+void TApplication::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  exit_status_ = 0;
+  if (running_) QCoreApplication::exit(0);
+}
+
+void TApplication::Halt(int status) {
+  terminated_ = true;
+  exit_status_ = status;
+  HideAll();
+  if (running_) QCoreApplication::exit(status);
+}
+
+void TApplication::HideAll() {
+  hidden_with_main_.clear();
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
+    if (QWidget* form = it->data()) form->hide();
+  }
+}
+
+void TApplication::ExitSequence() {
+  HideAll();
+  while (!forms_.empty()) {
+    QPointer<QWidget> form = forms_.back();
+    forms_.pop_back();
+    delete form.data();  // an owned window may already have gone with its owner
+  }
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == main_form_ && event->type() == QEvent::WindowStateChange) {
+    Guard([this] { MainWindowStateChanged(); });
+  } else if (watched != main_form_ && event->type() == QEvent::Show) {
+    // Before the window is mapped: the desktop reads the state as the window appears.
+    auto* form = static_cast<QWidget*>(watched);
+    if (form->isWindow()) KeepOffTaskbar(form);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TApplication::MainWindowStateChanged() {
+  if (main_form_->isMinimized()) {
+    for (const QPointer<QWidget>& entry : forms_) {
+      QWidget* form = entry.data();
+      if (form != nullptr && form != main_form_ && form->isVisible()) {
+        hidden_with_main_.emplace_back(form);
+        form->hide();
+      }
+    }
+  } else if (!hidden_with_main_.empty()) {
+    std::vector<QPointer<QWidget>> to_show;
+    to_show.swap(hidden_with_main_);
+    for (const QPointer<QWidget>& entry : to_show) {
+      QWidget* form = entry.data();
+      if (form == nullptr) continue;
+      // A window manager that minimized the owned window along with the main window left it
+      // minimized; shown so, it would take the main window down with it again.
+      form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+      // The main window comes back active, with the focus where it was.
+      const bool without = form->testAttribute(Qt::WA_ShowWithoutActivating);
+      form->setAttribute(Qt::WA_ShowWithoutActivating, true);
+      form->show();
+      form->setAttribute(Qt::WA_ShowWithoutActivating, without);
+    }
+    // Window managers may still hand the focus to a window of the program's that appears.
+    main_form_->activateWindow();
+  }
+}
+
+}  // namespace pavik

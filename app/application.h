@@ -1,0 +1,93 @@
+// The application object: the program's title and icon, the forms it owns, the event loop and
+// the exit sequence.
+//
+// There is one TApplication per process, reachable as `Application` while it exists. The
+// first form created is the main window; every later form is an owned window: a child of the
+// main window (it goes with it) but a window of its own that can come in front of it or go
+// behind it, kept off the taskbar, so that the desktop shows the program as one entry (the main
+// window, whose icon name is the title). Minimizing the main window hides the owned windows
+// that are shown, and restoring it shows them again, the main window active.
+//
+// The loop ends with status 0 when the main window is closed or the desktop session ends
+// (Terminate), or at once from inside a handler with the status given (Halt). Run() then runs
+// the exit sequence (hide every window, destroy the forms, last created first) and returns
+// the status. Only a form's constructor can throw, out of CreateForm.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace pavik {
+
+// The provisional title: the program file's name without its folder and without everything
+// from its first "." on, the first character as it is and the others in lower case.
+QString TitleFromProgramFile(std::string_view program_file);
+
+class TApplication : public QObject {
+  Q_OBJECT
+
+ public:
+  // Needs a QApplication. Loads the icon, which every window of the program then shows.
+  explicit TApplication(std::string_view program_file);
+  ~TApplication() override;  // runs the exit sequence if Run() has not
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  const QString& Title() const { return title_; }
+  void SetTitle(const QString& title);
+  const QIcon& Icon() const { return icon_; }
+
+  // Creates a form owned by the application; `variable` holds it from then on, and stays
+  // empty if the constructor throws. The first form becomes the main window.
+  template <class Form>
+  void CreateForm(Form*& variable) {
+    variable = nullptr;
+    variable = new Form(main_form_.data());
+    AddForm(variable);
+  }
+
+  QWidget* MainForm() const { return main_form_.data(); }
+
+  // Shows the main window in its normal state, activates it, runs the event loop, then the
+  // exit sequence. Returns the exit status.
+  int Run();
+
+  // The main window was closed or the session ends: the loop ends, exit status 0.
+  void Terminate();
+  // Ends the program at once: every window is hidden now, the loop ends before the next event.
+  void Halt(int status);
+
+  bool Terminated() const { return terminated_; }
+  int ExitStatus() const { return exit_status_; }
+
+  // Hides every window of the program, then destroys the forms, last created first.
+  void ExitSequence();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void AddForm(QWidget* form);
+  void HideAll();
+  void MainWindowStateChanged();
+
+  QString title_;
+  QIcon icon_;
+  QPointer<QWidget> main_form_;
+  std::vector<QPointer<QWidget>> forms_;
+  std::vector<QPointer<QWidget>> hidden_with_main_;
+  bool running_ = false;
+  bool terminated_ = false;
+  int exit_status_ = 0;
+};
+
+// The process's application object while one exists.
+extern TApplication* Application;
+
+}  // namespace pavik

@@ -1,0 +1,45 @@
+// The program's entry: settings, application object, the two windows, the event loop, exit.
+#include <memory>
+
+#include <QApplication>
+#include <QString>
+
+#include "app/application.h"
+#include "app/guard.h"
+#include "app/session_end.h"
+#include "app/settings_notifier.h"
+#include "forms/form1.h"
+#include "forms/info.h"
+#include "platform/locale_settings.h"
+#include "platform/settings_watch.h"
+
+int main(int argc, char** argv) {
+  // The regional settings are complete before any window exists; the watch comes first so
+  // that no change can fall between it and the first read.
+  auto watch = std::make_unique<pavik::SettingsWatch>();
+  pavik::ReadRegionalSettings();
+
+  // The command line is ignored: the toolkit is given the program's name and nothing else,
+  // so that none of its own options (-platform, -style, ...) can change the program.
+  static char fallback_name[] = "pavik";
+  char* program = argc > 0 && argv[0] != nullptr ? argv[0] : fallback_name;
+  int toolkit_argc = 1;
+  char* toolkit_argv[] = {program, nullptr};
+  QApplication toolkit(toolkit_argc, toolkit_argv);
+  QApplication::setApplicationName(QStringLiteral("pavik"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(PAVIK_APP_ID));
+
+  pavik::TApplication application(program);
+  pavik::SessionEnd session_end(application);
+  pavik::SettingsNotifier settings(std::move(watch));
+
+  int status = 0;
+  pavik::Guard([&] {
+    application.SetTitle(QStringLiteral("Pavik 1.01 Zudazevarezararu"));
+    application.CreateForm(pavik::Form1);
+    application.CreateForm(pavik::Info);
+    status = application.Run();
+  });
+  application.ExitSequence();
+  return status;
+}

@@ -1,0 +1,100 @@
+#include "forms/form1.h"
+
+#include <string>
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+
+#include "app/application.h"
+#include "app/guard.h"
+#include "core/amount.h"
+#include "core/decimal_digits.h"
+#include "core/lire_text.h"
+#include "forms/info.h"
+#include "forms/result_text.h"
+#include "forms/window_font.h"
+#include "ui_form1.h"
+
+namespace pavik {
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
+  // A sizeable frame with a minimize box and no maximize box.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFont(WindowFont(logicalDpiY()));
+  ui->setupUi(this);
+  ui->Exit1->setFont(font());
+  ApplyDesign(this, ui->ClientArea, ScaleFor(logicalDpiY()), ui->MainMenu1->sizeHint().height());
+
+  connect(ui->Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
+  connect(ui->Button2, &QPushButton::clicked, this, [this] { Guard([this] { Button2Click(); }); });
+  connect(ui->About1, &QAction::triggered, this, [this] { Guard([this] { About1Click(); }); });
+  connect(ui->Esci1, &QAction::triggered, this, [this] { Guard([this] { Esci1Click(); }); });
+  ui->Edit1->installEventFilter(this);
+
+  // The window opens with the amount field focused and its "0" selected, so that typing
+  // replaces it.
+  ui->Edit1->selectAll();
+  ui->Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui->Edit1 && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    Guard([&] { Edit1KeyDown(key->key(), key->modifiers()); });
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  event->accept();
+  Guard([] {
+    if (Application != nullptr) Application->Terminate();
+  });
+}
+
+void TForm1::Button1Click() {
+  const QByteArray text = AmountText(ui->Edit1->text());
+  const double amount = ParseAmount(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+  ui->Label2->SetCaption(QStringLiteral("Euro"));
+  const double euro = ConvertLireToEuro(amount);
+  SetResultText(FormatEuroText(euro));
+  ui->Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::Button2Click() {
+  const QByteArray text = AmountText(ui->Edit1->text());
+  const double amount = ParseAmount(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+  ui->Label2->SetCaption(QStringLiteral("Lire"));
+  const double lire = ConvertEuroToLire(amount);
+  SetResultText(FormatLireText(lire));
+  ui->Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::Edit1KeyDown(int key, Qt::KeyboardModifiers /*shift*/) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) ui->Button1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::About1Click() {
+  if (Info != nullptr) Info->Show();
+}
+
+void TForm1::Esci1Click() {
+  if (Application != nullptr) Application->Halt(1);
+}
+
+void TForm1::SetResultText(const std::string& text) {
+  const QString shown = ShownText(text);
+  if (shown == ui->Edit2->text()) return;
+  ui->Edit2->setText(shown);
+  ui->Edit2->setCursorPosition(0);  // a long text shows from its start
+}
+
+}  // namespace pavik
