@@ -1,0 +1,198 @@
+// The application object: title, error guard and error box, the exit statuses of the event
+// loop, and the end of the session by SIGTERM.
+#include <csignal>
+#include <stdexcept>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/application.h"
+#include "app/guard.h"
+#include "app/session_end.h"
+#include "core/math_error.h"
+#include "core/regional_settings.h"
+#include "forms/form1.h"
+#include "forms/info.h"
+#include "gui_support.h"
+
+using namespace pavik;
+using pavik::test::Control;
+
+class ApplicationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void provisionalTitle_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("installed") << "/usr/bin/pavik" << "pavik";
+    QTest::newRow("upper case with extension") << "PAVIK.EXE" << "Pavik";
+    QTest::newRow("everything from the first dot") << "./build/Pavik.bin.old" << "Pavik";
+    QTest::newRow("folder with a dot") << "/opt/pavik.d/PAVIK" << "Pavik";
+    QTest::newRow("first letter kept as it is") << "pAVIK" << "pavik";
+    QTest::newRow("dot file") << "/tmp/.pavik" << "";
+  }
+  void provisionalTitle() {
+    QFETCH(QString, file);
+    QFETCH(QString, title);
+    const QByteArray bytes = file.toUtf8();
+    QCOMPARE(TitleFromProgramFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))), title);
+  }
+
+  void titleIsNotTheWindowCaption() {
+    TApplication application("/usr/bin/pavik");
+    QCOMPARE(application.Title(), QStringLiteral("pavik"));
+    application.SetTitle(pavik::test::kTitle);
+    QCOMPARE(application.Title(), pavik::test::kTitle);
+    application.CreateForm(Form1);
+    QCOMPARE(application.MainForm(), static_cast<QWidget*>(Form1));
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    // Nothing appends the title to the captions of the windows.
+    QCOMPARE(Form1->windowHandle()->title(), QStringLiteral("Lire <-> Euro"));
+    QVERIFY(QGuiApplication::applicationDisplayName() != pavik::test::kTitle);
+    QVERIFY(!QApplication::windowIcon().isNull());
+  }
+
+  void guardShowsTheMessage_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("invalid operation") << 0 << "Invalid floating point operation.";
+    QTest::newRow("overflow") << 1 << "Floating point overflow.";
+    QTest::newRow("start-up error") << 2 << "Resource TFORM1 not found.";
+  }
+  void guardShowsTheMessage() {
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    pavik::test::Program program;
+    QVERIFY(program.Ready());
+    bool before = false;
+    bool after = false;
+    const auto seen = pavik::test::WhileErrorBoxes([&] {
+      Guard([&] {
+        before = true;
+        if (kind == 0) throw EInvalidOp();
+        if (kind == 1) throw EOverflow();
+        throw std::runtime_error("Resource TFORM1 not found");
+      });
+      after = true;  // the guard let nothing through
+    });
+    QCOMPARE(seen.shown, 1);
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.caption, pavik::test::kTitle);
+    QVERIFY(before && after);
+  }
+
+  // Disabled while the box is open: exactly the visible, enabled windows; afterwards exactly
+  // those are enabled again and the window that was active is active again.
+  void errorBoxDisablesExactlyTheOpenWindows() {
+    pavik::test::Program program;
+    QVERIFY(program.Ready());
+    QWidget disabled_one;
+    disabled_one.setObjectName("DisabledOne");
+    disabled_one.setEnabled(false);
+    disabled_one.show();
+    QWidget hidden_one;
+    hidden_one.setObjectName("HiddenOne");
+    Info->Show();
+    QVERIFY(pavik::test::BecomesActive(Info));
+    QTRY_COMPARE(QApplication::focusWidget(), Control<QWidget>(Info, "BitBtn1"));
+    QWidget* active = QApplication::activeWindow();
+    QCOMPARE(active, static_cast<QWidget*>(Info));
+
+    bool form1_during = true;
+    bool info_during = true;
+    bool disabled_during = true;
+    const auto seen = pavik::test::WhileErrorBoxes([&] {
+      Guard([&] {
+        QTimer::singleShot(0, [&] {
+          form1_during = Form1->isEnabled();
+          info_during = Info->isEnabled();
+          disabled_during = disabled_one.isEnabled();
+        });
+        throw EOverflow();
+      });
+    });
+    QCOMPARE(seen.shown, 1);
+    QVERIFY(!form1_during);
+    QVERIFY(!info_during);
+    QVERIFY(!disabled_during);
+    QVERIFY(Form1->isEnabled());
+    QVERIFY(Info->isEnabled());
+    QVERIFY(!disabled_one.isEnabled());
+    QVERIFY(hidden_one.isEnabled());
+    QTRY_COMPARE(QApplication::activeWindow(), active);
+    QTRY_COMPARE(QApplication::focusWidget(), Control<QWidget>(Info, "BitBtn1"));
+  }
+
+  void errorBoxKeepsTheAmountSelection() {
+    pavik::test::Program program;
+    QVERIFY(program.Ready());
+    auto* edit1 = Control<QLineEdit>(Form1, "Edit1");
+    edit1->setText("12345");
+    edit1->setSelection(1, 2);
+    pavik::test::WhileErrorBoxes([] { Guard([] { throw EInvalidOp(); }); });
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit1));
+    QCOMPARE(edit1->selectedText(), QStringLiteral("23"));
+  }
+
+  void runEndsWithStatus_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("status");
+    QTest::newRow("converter window closed") << "close" << 0;
+    QTest::newRow("closed while Info is shown") << "close with info" << 0;
+    QTest::newRow("File > Esci") << "esci" << 1;
+    QTest::newRow("SIGTERM") << "sigterm" << 0;
+    QTest::newRow("Info closed, then the converter window") << "info then close" << 0;
+  }
+  void runEndsWithStatus() {
+    QFETCH(QString, how);
+    QFETCH(int, status);
+    RegionalSettings = TRegionalSettings{};
+    TApplication application("/usr/bin/pavik");
+    SessionEnd session_end(application);
+    application.SetTitle(pavik::test::kTitle);
+    application.CreateForm(Form1);
+    application.CreateForm(Info);
+    QPointer<QWidget> form1 = Form1;
+    QPointer<QWidget> info = Info;
+    bool info_closed_first_kept_running = false;
+
+    QTimer::singleShot(50, [&] {
+      if (how == "close with info" || how == "esci") Info->Show();
+      QTimer::singleShot(50, [&] {
+        if (how == "close" || how == "close with info") Form1->close();
+        if (how == "esci") Control<QAction>(Form1, "Esci1")->trigger();
+        if (how == "sigterm") std::raise(SIGTERM);
+        if (how == "info then close") {
+          Info->Show();
+          Info->close();
+          QTimer::singleShot(50, [&] {
+            info_closed_first_kept_running = !application.Terminated() && Form1->isVisible();
+            Form1->close();
+          });
+        }
+      });
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(10000);
+    QCOMPARE(application.Run(), status);
+    watchdog.stop();
+    // The exit sequence destroyed both forms.
+    QVERIFY(form1 == nullptr);
+    QVERIFY(info == nullptr);
+    QVERIFY(Form1 == nullptr);
+    QVERIFY(Info == nullptr);
+    if (how == "info then close") QVERIFY(info_closed_first_kept_running);
+  }
+};
+
+QTEST_MAIN(ApplicationTest)
+#include "application_test.moc"

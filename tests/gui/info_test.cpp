@@ -1,0 +1,242 @@
+// The Info window: its layout and texts, showing and hiding, the keys, the scroll bars, the
+// glyph, and going with the converter window when that is minimized.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "forms/form1.h"
+#include "forms/glyphs.h"
+#include "forms/info.h"
+#include "forms/info_texts.h"
+#include "forms/window_font.h"
+#include "gui_support.h"
+
+using namespace pavik;
+using pavik::test::Control;
+
+namespace {
+
+bool IsGrey(QRgb pixel) { return qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel); }
+
+}  // namespace
+
+class InfoTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<pavik::test::Program> program_;
+  QPushButton* ok_ = nullptr;
+
+  void ShowInfo() {
+    Info->Show();
+    QVERIFY(pavik::test::BecomesActive(Info));
+  }
+
+ private slots:
+  void init() {
+    program_ = std::make_unique<pavik::test::Program>();
+    QVERIFY(program_->Ready());
+    ok_ = Control<QPushButton>(Info, "BitBtn1");
+    QVERIFY(ok_ != nullptr);
+  }
+  void cleanup() { program_.reset(); }
+
+  void layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("underline");
+    QTest::newRow("Label1") << "Label1" << QRect(56, 16, 95, 13) << "         Pavik 1.01" << true << false;
+    QTest::newRow("Label3") << "Label3" << QRect(56, 50, 140, 13) << QString::fromUtf8(kInfoNotice) << false << false;
+    QTest::newRow("Image1") << "Image1" << QRect(16, 16, 32, 32) << "" << false << false;
+    QTest::newRow("Bevel1") << "Bevel1" << QRect(8, 8, 203, 113) << "" << false << false;
+    QTest::newRow("Label4") << "Label4" << QRect(56, 70, 140, 13) << QString::fromUtf8(kInfoEmail) << true << true;
+    QTest::newRow("Label5") << "Label5" << QRect(74, 90, 106, 13) << QString::fromUtf8(kInfoWeb) << true << true;
+    QTest::newRow("BitBtn1") << "BitBtn1" << QRect(70, 128, 78, 25) << "OK" << false << false;
+  }
+  void layout() {
+    if (!ScaleForScreen().IsIdentity()) QSKIP("the screen is not at the design's text height");
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    QFETCH(bool, underline);
+    auto* control = Info->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->font().bold(), bold);
+    QCOMPARE(control->font().underline(), underline);
+    if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && !text.isEmpty()) {
+      QCOMPARE(label->text(), text);
+      QVERIFY(label->alignment() & Qt::AlignHCenter);
+      QVERIFY(QFontMetrics(label->font()).horizontalAdvance(text) <= label->width());
+    }
+    if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), text);
+  }
+
+  void window() {
+    QCOMPARE(Info->objectName(), QStringLiteral("Info"));
+    QCOMPARE(Info->windowTitle(), QStringLiteral("Info"));
+    QVERIFY(!Info->isVisible());  // created hidden
+    QVERIFY(Info->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(Info->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QCOMPARE(Info->parentWidget(), static_cast<QWidget*>(Form1));  // goes with the converter window
+    ShowInfo();
+    QCOMPARE(Info->size(), QSize(218, 165));
+    QCOMPARE(Info->pos(), QPoint(341, 167));
+    const auto* image = Control<QLabel>(Info, "Image1");
+    QVERIFY(!image->pixmap().isNull());
+    QCOMPARE(image->pixmap().size(), QSize(32, 32));
+    // The only control that takes the focus, and the window's default button.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ok_));
+    QVERIFY(ok_->isDefault());
+  }
+
+  void hiddenBy_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OK clicked") << "click";
+    QTest::newRow("Enter") << "enter";
+    QTest::newRow("Space") << "space";
+    QTest::newRow("close request") << "close";
+  }
+  void hiddenBy() {
+    QFETCH(QString, how);
+    ShowInfo();
+    if (how == "click") QTest::mouseClick(ok_, Qt::LeftButton);
+    if (how == "enter") QTest::keyClick(ok_, Qt::Key_Return);
+    if (how == "space") QTest::keyClick(ok_, Qt::Key_Space);
+    if (how == "close") QVERIFY(Info->close());
+    QVERIFY(!Info->isVisible());
+    QVERIFY(Info != nullptr);  // hidden, not destroyed
+    QVERIFY(!program_->Application().Terminated());
+    QVERIFY(Form1->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
+  }
+
+  void escapeAndModifiedEnterDoNothing() {
+    ShowInfo();
+    QTest::keyClick(ok_, Qt::Key_Escape);
+    QVERIFY(Info->isVisible());
+    QTest::keyClick(ok_, Qt::Key_Return, Qt::ShiftModifier);
+    QVERIFY(Info->isVisible());
+  }
+
+  void shownAgainWhereTheUserLeftIt() {
+    ShowInfo();
+    Info->move(400, 300);
+    Info->resize(250, 200);
+    QTest::mouseClick(ok_, Qt::LeftButton);
+    Info->Show();
+    QVERIFY(pavik::test::BecomesActive(Info));
+    QCOMPARE(Info->pos(), QPoint(400, 300));
+    QCOMPARE(Info->size(), QSize(250, 200));
+  }
+
+  void converterStaysUsable() {
+    ShowInfo();
+    Form1->activateWindow();
+    QVERIFY(pavik::test::BecomesActive(Form1));
+    auto* edit1 = Control<QLineEdit>(Form1, "Edit1");
+    edit1->setText("1000");
+    QTest::mouseClick(Control<QPushButton>(Form1, "Button1"), Qt::LeftButton);
+    QCOMPARE(Control<QLineEdit>(Form1, "Edit2")->text(), QStringLiteral("0.52"));
+    QVERIFY(Info->isVisible());
+  }
+
+  void scrollBarsWhenSmaller() {
+    ShowInfo();
+    auto* box = Control<QScrollArea>(Info, "ScrollBox");
+    QVERIFY(box != nullptr);
+    QVERIFY(!box->horizontalScrollBar()->isVisible());
+    QVERIFY(!box->verticalScrollBar()->isVisible());
+    Info->resize(120, 90);
+    QTRY_VERIFY(box->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(box->verticalScrollBar()->isVisible());
+    // Scrolled to the end, the far corner of the controls comes into view.
+    box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    const QWidget* bevel = Control<QWidget>(Info, "Bevel1");
+    const QPoint far_right = bevel->mapTo(box->viewport(), QPoint(bevel->width() - 1, 0));
+    const QPoint far_bottom = ok_->mapTo(box->viewport(), QPoint(0, ok_->height() - 1));
+    QVERIFY(far_right.x() < box->viewport()->width());
+    QVERIFY(far_bottom.y() < box->viewport()->height());
+    Info->resize(218, 165);
+    QTRY_VERIFY(!box->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(!box->verticalScrollBar()->isVisible());
+  }
+
+  void okGlyph() {
+    const QImage enabled = OkGlyphPixmap(true).toImage();
+    const QImage disabled = OkGlyphPixmap(false).toImage();
+    QCOMPARE(enabled.size(), QSize(kGlyphSize, kGlyphSize));
+    QCOMPARE(disabled.size(), QSize(kGlyphSize, kGlyphSize));
+    int green = 0;
+    int coloured_when_disabled = 0;
+    int opaque_when_disabled = 0;
+    for (int y = 0; y < kGlyphSize; ++y) {
+      for (int x = 0; x < kGlyphSize; ++x) {
+        const QRgb on = enabled.pixel(x, y);
+        if (qAlpha(on) == 255 && qGreen(on) > qRed(on) + 60 && qGreen(on) > qBlue(on) + 60) ++green;
+        const QRgb off = disabled.pixel(x, y);
+        if (qAlpha(off) > 0) {
+          ++opaque_when_disabled;
+          if (!IsGrey(off)) ++coloured_when_disabled;
+        }
+      }
+    }
+    QVERIFY2(green >= 30, qPrintable(QString::number(green)));
+    QVERIFY(opaque_when_disabled >= 30);
+    QCOMPARE(coloured_when_disabled, 0);
+    // The corners stay clear: a glyph, not a square.
+    QCOMPARE(qAlpha(enabled.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(enabled.pixel(kGlyphSize - 1, kGlyphSize - 1)), 0);
+    // The button shows the twin that fits its state.
+    const QIcon icon = ok_->icon();
+    QCOMPARE(icon.pixmap(kGlyphSize, QIcon::Normal).toImage(), enabled);
+    QCOMPARE(icon.pixmap(kGlyphSize, QIcon::Disabled).toImage(), disabled);
+  }
+
+  void minimizedWithTheConverter() {
+    ShowInfo();
+    Form1->activateWindow();
+    QVERIFY(pavik::test::BecomesActive(Form1));
+    auto* button2 = Control<QPushButton>(Form1, "Button2");
+    button2->setFocus(Qt::TabFocusReason);
+    Form1->showMinimized();
+    QTRY_VERIFY(!Info->isVisible());
+    Form1->showNormal();
+    QTRY_VERIFY(Info->isVisible());
+    QVERIFY(!Info->isMinimized());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
+    QCOMPARE(Form1->focusWidget(), static_cast<QWidget*>(button2));
+  }
+
+  void hiddenInfoStaysHiddenAfterRestore() {
+    Form1->showMinimized();
+    QTRY_VERIFY(Form1->isMinimized());
+    Form1->showNormal();
+    QTRY_VERIFY(!Form1->isMinimized());
+    QVERIFY(!Info->isVisible());
+  }
+
+  void minimizingInfoMinimizesOnlyIt() {
+    ShowInfo();
+    Info->showMinimized();
+    QTRY_VERIFY(Info->isMinimized());
+    QVERIFY(Form1->isVisible());
+    QVERIFY(!Form1->isMinimized());
+    Info->Show();  // "&Info" again brings it back
+    QTRY_VERIFY(!Info->isMinimized());
+  }
+};
+
+QTEST_MAIN(InfoTest)
+#include "info_test.moc"
