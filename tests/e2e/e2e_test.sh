@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# The program as a user meets it: the real binary on a virtual X server with a real window
+# manager, typed at with xdotool, its windows read with xprop and xwininfo and its fields read
+# through the accessibility bus as a screen reader reads them.
+#
+#   e2e_test.sh PROGRAM OUTPUT_FOLDER
+#
+# Starts its own Xvfb (-noreset, on a free display number), openbox and session bus, and ends
+# them. Writes the screenshot of both windows to OUTPUT_FOLDER/pavik-windows.png.
+set -uo pipefail
+
+program=$(realpath "${1:?program}")
+out=$(mkdir -p "${2:?output folder}" && realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+title="Pavik 1.01 Zudazevarezararu"
+
+if [ -z "${PAVIK_E2E_IN_BUS:-}" ]; then
+  export PAVIK_E2E_IN_BUS=1
+  exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
+fi
+
+work=$(mktemp -d)
+server_pid=""
+wm_pid=""
+pavik_pid=""
+cleanup() {
+  [ -n "$pavik_pid" ] && kill "$pavik_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "ok: $what"
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $what"
+  fi
+}
+wait_for() {  # wait_for COMMAND...: true once COMMAND succeeds, within 10 s
+  local tries=100
+  while ! "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+# --- the session: X server, window manager, accessibility bus ---------------------------------
+for display in $(seq 90 190); do
+  [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] && continue
+  Xvfb ":$display" -screen 0 800x600x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  server_pid=$!
+  if wait_for test -e "/tmp/.X11-unix/X$display" && kill -0 "$server_pid" 2>/dev/null; then
+    break
+  fi
+  kill "$server_pid" 2>/dev/null
+  server_pid=""
+done
+[ -n "$server_pid" ] || { echo "FAIL: no X server could be started"; exit 1; }
+export DISPLAY=":$display"
+export HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME"
+chmod 700 "$work"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wait_for eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+  { echo "FAIL: the window manager did not start"; exit 1; }
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+unset QT_QPA_PLATFORM
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+  >/dev/null 2>&1
+# The regional settings of a system with no locale configured: "." and "," marks.
+printf 'LANG=C\n' >"$work/locale"
+export PAVIK_LOCALE_CONFIG="$work/locale" LC_ALL=C.UTF-8
+
+# --- helpers -------------------------------------------------------------------------------
+start() {  # start [ARGS...]: the program, and its converter window found
+  "$program" "$@" >"$work/pavik.log" 2>&1 &
+  pavik_pid=$!
+  form1=""
+  wait_for find_window "Lire <-> Euro" && form1=$(find_window "Lire <-> Euro") &&
+    wait_for eval "xprop -id $form1 WM_STATE | grep -q Normal" &&
+    wait_for has_field "Edit1"
+}
+find_window() { xdotool search --all --pid "$pavik_pid" --name "^$1\$" 2>/dev/null | head -1 | grep .; }
+finish() {  # finish: sets status to the program's exit status, once it ended (within 10 s)
+  local tries=100
+  while kill -0 "$pavik_pid" 2>/dev/null && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+  kill -0 "$pavik_pid" 2>/dev/null && kill -9 "$pavik_pid"
+  wait "$pavik_pid"
+  status=$?
+  pavik_pid=""
+}
+tree() { /usr/bin/python3 "$here/a11y_tree.py" "$pavik_pid" 2>/dev/null; }
+# The two text fields of the converter window, in the order of the form: Edit1, then Edit2.
+field() {  # field Edit1|Edit2: its text
+  local n=1
+  [ "$1" = Edit2 ] && n=2
+  tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"' | sed -n "${n}p" | cut -f4
+}
+field_states() {
+  local n=1
+  [ "$1" = Edit2 ] && n=2
+  tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"' | sed -n "${n}p" | cut -f5
+}
+has_field() { [ -n "$(tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"')" ]; }
+unit_label() { tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "label" && ($3 == "Euro" || $3 == "Lire") {print $3}'; }
+field_is() { [ "$(field "$1")" = "$2" ]; }
+focused_is() { tree | awk -F'\t' -v n="$1" '$1 == "Lire <-> Euro" && $3 == n && $5 ~ /focused/' | grep -q .; }
+amount_focused() { field_states Edit1 | grep -q focused; }
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+mapped() { xwininfo -id "$1" | grep -q "IsViewable"; }
+unmapped() { xwininfo -id "$1" | grep -q "IsUnMapped"; }
+prop() { xprop -id "$1" "$2" 2>/dev/null; }
+keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
+
+# --- the converter window as it starts -------------------------------------------------------
+check "the program starts and shows its converter window" start
+check "the caption is the window's own" eval "xprop -id $form1 WM_NAME | grep -qx 'WM_NAME(STRING) = \"Lire <-> Euro\"'"
+check "the icon name is the application title" \
+  eval "xprop -id $form1 _NET_WM_ICON_NAME | grep -q '= \"$title\"'"
+check "the window class is the desktop entry's" eval "xprop -id $form1 WM_CLASS | grep -q '\"pavik\", \"pavik\"'"
+width=$(xwininfo -id "$form1" | awk '/Width:/ {print $2}')
+height=$(xwininfo -id "$form1" | awk '/Height:/ {print $2}')
+check "client area 297 wide (is $width)" test "$width" = 297
+check "client area 233 high below a menu bar (is $height)" test "$height" -gt 245 -a "$height" -lt 275
+# _MOTIF_WM_HINTS: functions without maximize (0x10), decorations without its box (0x40).
+motif=$(prop "$form1" _MOTIF_WM_HINTS | sed 's/.*= //')
+functions=$(echo "$motif" | cut -d, -f2 | tr -d ' ')
+check "no maximize function ($motif)" test $((functions & 0x10)) -eq 0 -a $((functions & 0x08)) -ne 0
+check "the amount field has the focus with 0" eval "[ \"\$(field Edit1)\" = 0 ]" && check "… focused" amount_focused
+check "the result field shows 0 and takes no input" eval "[ \"\$(field Edit2)\" = 0 ] && ! (field_states Edit2 | grep -q sensitive)"
+check "the unit label reads Euro" eval "[ \"\$(unit_label)\" = Euro ]"
+
+# --- typing: Enter, Enter converts lire to euro; Tab, Tab, Enter euro to lire --------------
+xdotool type --delay 40 1000
+keys Return Return
+check "1000, Enter, Enter shows 0.52" wait_for field_is Edit2 0.52
+check "… the amount field has the focus again" amount_focused
+check "… the amount is kept" field_is Edit1 1000
+keys Tab Tab Return
+check "Tab, Tab, Enter converts 1000 euro to lire" wait_for field_is Edit2 1,936,270
+check "… the unit label reads Lire" eval "[ \"\$(unit_label)\" = Lire ]"
+keys Tab Tab Left space
+check "Tab, Tab, Left, Space converts lire to euro again" wait_for field_is Edit2 0.52
+keys Escape
+check "Esc does nothing" eval "kill -0 $pavik_pid && [ \"\$(field Edit2)\" = 0.52 ]"
+
+# --- the Info window -------------------------------------------------------------------------
+keys alt+i
+info=""
+wait_for find_window Info && info=$(find_window Info)
+check "Alt+I shows the Info window" test -n "$info"
+if [ -n "$info" ]; then
+  check "Info stays off the taskbar" eval "xprop -id $info _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR"
+  check "… and is the program's only such window" eval "! xprop -id $form1 _NET_WM_STATE | grep -q SKIP_TASKBAR"
+  check "Info is not kept above the converter window" eval "! xprop -id $info WM_TRANSIENT_FOR | grep -q 'window id'"
+  check "Info is active" wait_for active_is "$info"
+  keys Return
+  check "Enter hides Info" wait_for unmapped "$info"
+  check "… and the converter window is active again" wait_for active_is "$form1"
+  keys alt+i
+  check "Info comes back" wait_for mapped "$info"
+  check "… with its taskbar state" eval "xprop -id $info _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR"
+  xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+  check "the converter window comes in front of Info" wait_for eval \
+    "xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ' ' | tr ',' '\n' | tail -1 | grep -qi \$(printf '0x%x' $form1)"
+  xdotool windowminimize --sync "$form1" >/dev/null 2>&1
+  check "minimizing the converter window hides Info with it" wait_for unmapped "$info"
+  xdotool windowactivate "$form1" >/dev/null 2>&1
+  check "restoring it brings Info back" wait_for mapped "$info"
+  check "… the converter window active" wait_for active_is "$form1"
+  # Both windows for review, Info beside the converter window.
+  xdotool windowmove "$info" 570 120 >/dev/null 2>&1
+  sleep 0.5
+  import -window root -crop 560x340+250+80 +repage "$out/pavik-windows.png" 2>/dev/null
+  check "the screenshot of both windows is written" test -s "$out/pavik-windows.png"
+fi
+
+# --- the error box -------------------------------------------------------------------------
+xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+keys ctrl+a
+xdotool type --delay 40 "+INF"
+keys Return Return
+box=""
+wait_for find_window "$title" && box=$(find_window "$title")
+check "+INF, Enter, Enter opens the error box" test -n "$box"
+if [ -n "$box" ]; then
+  check "… with the message" eval "tree | grep -q 'Invalid floating point operation\\.'"
+  check "… while the converter window takes no input" eval "! (field_states Edit1 | grep -q sensitive)"
+  check "… the unit has changed, the result has not" eval "[ \"\$(unit_label)\" = Euro ] && [ \"\$(field Edit2)\" = 0.52 ]"
+  keys Return
+  check "Enter closes it" wait_for eval "! xdotool search --all --pid $pavik_pid --name '^$title\$' >/dev/null"
+  check "… and the converter window is active and usable again" wait_for eval \
+    "[ \"\$(xdotool getactivewindow)\" = $form1 ] && field_states Edit1 | grep -q sensitive"
+  check "… the focus on the button that was pressed" wait_for focused_is "Lire -> Euro"
+fi
+
+# --- ending: closing the window with Info shown -----------------------------------------------
+keys alt+i
+wait_for mapped "$info"
+xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+keys alt+F4
+finish
+check "closing the converter window with Info shown ends with status 0 (got $status)" test "$status" = 0
+
+# --- File > Esci ---------------------------------------------------------------------------
+start
+keys alt+f
+sleep 0.3
+keys e
+finish
+check "File > Esci ends with status 1 (got $status)" test "$status" = 1
+
+# --- the end of the session ------------------------------------------------------------------
+start
+kill -TERM "$pavik_pid"
+finish
+check "SIGTERM ends with status 0 (got $status)" test "$status" = 0
+
+# --- the command line is ignored -------------------------------------------------------------
+check "toolkit options are ignored (-platform offscreen still shows a window)" start -platform offscreen -style fusion --anything
+if [ -n "$pavik_pid" ]; then
+  keys alt+F4
+  finish
+  check "… and closing it gives 0 (got $status)" test "$status" = 0
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
