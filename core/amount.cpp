@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/amount_division.h"
 #include "core/amount_steps.h"
 #include "core/math_error.h"
 #include "core/powers_of_ten.h"
@@ -12,6 +13,11 @@
 namespace pavik {
 namespace amount_steps {
 namespace {
+
+using amount_division::DivideByFixed;
+using amount_division::DivideSignificands;
+using amount_division::FixedDivisor;
+using amount_division::MakeFixedDivisor;
 
 constexpr std::uint64_t kDoubleSignBit = 0x8000000000000000u;
 constexpr std::uint64_t kDoubleInfinityBits = 0x7FF0000000000000u;
@@ -28,6 +34,19 @@ static_assert(kEuroRateBits == 0x409E41147AE147AEu);
 constexpr Extended kEuroRate{
     0x8000000000000000u | ((kEuroRateBits & 0x000FFFFFFFFFFFFFu) << 11),
     static_cast<std::uint16_t>(((kEuroRateBits >> 52) & 0x7FFu) - 1023u + Extended::kBias)};
+constexpr FixedDivisor kEuroRateDivisor = MakeFixedDivisor(kEuroRate);
+
+// The small powers of ten as divisors: the scaling divides by 10^|k| for k from -31 to -1, and
+// RoundDecimals by 10^2.
+struct Pow10Divisors {
+  FixedDivisor divisor[32];
+};
+constexpr Pow10Divisors MakePow10Divisors() {
+  Pow10Divisors out{};
+  for (int n = 0; n < 32; ++n) out.divisor[n] = MakeFixedDivisor(kPow10Small[n]);
+  return out;
+}
+constexpr Pow10Divisors kPow10Divisors = MakePow10Divisors();
 
 // 10^k and the largest M for which M x 10^k still fits in 64 bits, for the exact-product path.
 constexpr std::uint64_t kUint64Pow10[20] = {
@@ -74,6 +93,10 @@ constexpr unsigned DigitValue(char c) {
   return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
 }
 
+constexpr bool IsFiniteDouble(double value) {
+  return (std::bit_cast<std::uint64_t>(value) & kDoubleInfinityBits) != kDoubleInfinityBits;
+}
+
 double SignedZero(bool negative) { return std::bit_cast<double>(negative ? kDoubleSignBit : 0u); }
 double SignedInfinity(bool negative) {
   return std::bit_cast<double>(kDoubleInfinityBits | (negative ? kDoubleSignBit : 0u));
@@ -97,7 +120,10 @@ inline void RaiseTrappedFaults(const FpFlags& flags) {
 
 }  // namespace
 
-ScannedAmount ScanAmount(std::string_view text) {
+namespace {
+
+// ScanAmount itself, inline in ParseAmount.
+[[gnu::always_inline]] inline ScannedAmount ScanText(std::string_view text) {
   ScannedAmount out;
   const char* p = text.data();
   const char* const text_end = p + text.size();
@@ -139,10 +165,18 @@ ScannedAmount ScanAmount(std::string_view text) {
     return out;
   }
 
-  // p is at the first significant digit.
+  // p is at the first significant digit. Up to 19 digits in a row go straight into M; a mark
+  // or a 20th digit goes on in the loop after.
   const bool mark_before_digits = mark_seen;
+  const char* const run_begin = p;
+  const char* const run_end = end - p > kMaxSignificantDigits ? p + kMaxSignificantDigits : end;
   std::uint64_t m = 0;
-  std::int32_t count = 0;
+  for (; p != run_end; ++p) {
+    const unsigned digit = DigitValue(*p);
+    if (digit > 9) break;
+    m = m * 10 + digit;
+  }
+  auto count = static_cast<std::int32_t>(p - run_begin);
   std::int32_t point = -1;
   for (; p != end; ++p) {
     const unsigned digit = DigitValue(*p);
@@ -179,6 +213,10 @@ ScannedAmount ScanAmount(std::string_view text) {
   return out;
 }
 
+}  // namespace
+
+ScannedAmount ScanAmount(std::string_view text) { return ScanText(text); }
+
 Extended ScalePower(std::uint32_t magnitude) {
   // Below 32 the built power is the table's entry: exact up to 10^27, and each of 10^28 ..
   // 10^31 comes from a single rounding of an exact product, which is the correctly rounded
@@ -205,8 +243,12 @@ ScaledAmount ScaleAmount(const ScannedAmount& scanned) {
   } else if (k != 0) {
     FpFlags flags;
     const auto magnitude = static_cast<std::uint32_t>(k > 0 ? k : -k);
-    const Extended power = ScalePower(magnitude);
-    value = k > 0 ? Mul(m, power, flags) : Div(m, power, flags);
+    if (k < 0 && magnitude < 32) {
+      value = DivideByFixed(m, kPow10Divisors.divisor[magnitude], flags);
+    } else {
+      const Extended power = ScalePower(magnitude);
+      value = k > 0 ? Mul(m, power, flags) : Div(m, power, flags);
+    }
     if (flags.overflow) throw EOverflow();
   }
   // Rounding to nearest is symmetric, so the sign can be put on afterwards.
@@ -297,8 +339,8 @@ RoundingSteps RoundDecimalsSteps(std::int32_t count, double value) {
 
 double LireToEuroQuotient(double lire) {
   FpFlags flags;
-  const double q =
-      ToDouble(Div(ExtendedFromDouble(lire, flags), kEuroRate, flags), Rounding::Nearest, flags);
+  const double q = ToDouble(DivideByFixed(ExtendedFromDouble(lire, flags), kEuroRateDivisor, flags),
+                            Rounding::Nearest, flags);
   RaiseTrappedFaults(flags);
   return q;
 }
@@ -312,13 +354,187 @@ double EuroToLireProduct(double euro) {
 }
 
 namespace {
+
+// r of RoundDecimals for a finite t, straight from the bits of t. Every step from the floor
+// to r is exact, and so is the decision: d >= 0.5 holds exactly when t - floor(t) >= 0.5. For
+// |t| >= 1 the fraction is a multiple of ulp(t) >= 2^-52, so a fraction below 0.5 is at most
+// 0.5 - 2^-52 and stores exactly; for -1 < t < 0 the fraction 1 + t is above 0.5 exactly when
+// t > -0.5, and at or below 0.5 when t <= -0.5, where it stores exactly as well.
+inline double HalfUpUnits(double t) {
+  constexpr std::uint64_t kHalfBits = 0x3FE0000000000000u;
+  constexpr int kFractionBits = 52;
+  const auto bits = std::bit_cast<std::uint64_t>(t);
+  const bool negative = (bits >> 63) != 0;
+  const std::uint64_t magnitude_bits = bits & ~kDoubleSignBit;
+  const auto field = static_cast<int>(magnitude_bits >> kFractionBits);
+  if (field >= 1023 + kFractionBits) return t;  // already whole
+  if (field < 1023) {                           // |t| < 1, zeros and denormals included
+    if (!negative) return magnitude_bits >= kHalfBits ? 1.0 : 0.0;
+    if (magnitude_bits == 0) return t;  // -0 floors to -0 and keeps it
+    return magnitude_bits <= kHalfBits ? 0.0 : -1.0;  // -1 + 1 is +0
+  }
+  const int shift = 1023 + kFractionBits - field;  // 1 .. 52 bits below the point
+  const std::uint64_t significand =
+      (magnitude_bits & 0x000FFFFFFFFFFFFFu) | (std::uint64_t{1} << kFractionBits);
+  const std::uint64_t whole = significand >> shift;
+  const std::uint64_t fraction = significand & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  // For a negative t, floor(t) is -(whole + 1) and adding one brings it back to -whole.
+  const bool up = negative ? fraction > half : fraction >= half;
+  const std::uint64_t rounded = whole + (up ? 1u : 0u);
+  const auto magnitude = static_cast<double>(rounded);  // below 2^53: exact
+  return negative ? -magnitude : magnitude;
+}
+
+// A 64-bit significand (top bit set) rounded to nearest, ties to even, to the 53 bits of a
+// double: a carry out of the top gives 2^52 with one more in the exponent.
+struct DoubleSignificand {
+  std::uint64_t significand;
+  int carry;
+};
+constexpr DoubleSignificand RoundTo53(std::uint64_t significand) {
+  const std::uint64_t rest = significand & 0x7FF;
+  std::uint64_t kept = significand >> 11;
+  kept += (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ? 1 : 0;
+  if (kept == (std::uint64_t{1} << 53)) return {std::uint64_t{1} << 52, 1};
+  return {kept, 0};
+}
+
+// floor(b x 2^64 / 25) for b = 0 .. 24: the binary fraction of b / 25, truncated.
+struct TwentyFifths {
+  std::uint64_t fraction[25];
+};
+constexpr TwentyFifths MakeTwentyFifths() {
+  TwentyFifths out{};
+  for (unsigned b = 1; b < 25; ++b) {
+    out.fraction[b] = static_cast<std::uint64_t>((static_cast<amount_division::Wide>(b) << 64) / 25);
+  }
+  return out;
+}
+constexpr TwentyFifths kTwentyFifths = MakeTwentyFifths();
+
+// r / 100 stored as a double, for a whole r from 1 to 2^53, with the given sign bit. This is
+// the stages' division of r by 100 in extended followed by the store, because rounding r / 100
+// first to 64 bits and then to 53 gives the correctly rounded double: the quotient is never a
+// tie of 53 bits (r / 25 either terminates within 49 bits or not at all), and it stays at least
+// 2^-53 / 25 of its binade away from every tie (the tie m has r - 25 m a non-zero multiple of
+// 2^(E-53)), far beyond the 2^-64 that the 64-bit rounding moves it. Here r / 25 is formed as
+// the whole quotient and a 64-bit binary fraction of the remainder from a table; the table's
+// truncation moves it less than 16 units of the 64-bit significand's last place, against the
+// 41 units (2^11 / 50) by which it misses every tie.
+double HundredthOf(std::uint64_t r, std::uint64_t sign) {
+  const std::uint64_t whole = r / 25;
+  const auto remainder = static_cast<unsigned>(r - whole * 25);
+  const std::uint64_t fraction = kTwentyFifths.fraction[remainder];
+  // whole x 2^64 + fraction, shifted until its top bit is bit 127; high holds the top 64 bits.
+  std::uint64_t high;
+  bool sticky;
+  int leading;
+  if (whole != 0) {
+    leading = std::countl_zero(whole);
+    high = leading == 0 ? whole : (whole << leading) | (fraction >> (64 - leading));
+    sticky = remainder != 0;
+  } else {
+    leading = 64 + std::countl_zero(fraction);
+    high = fraction << (leading - 64);
+    sticky = true;
+  }
+  const std::uint64_t rest = high & 0x7FF;
+  std::uint64_t kept = high >> 11;
+  kept += (rest > 0x400 || (rest == 0x400 && (sticky || (kept & 1) != 0))) ? 1 : 0;
+  // r / 25 lies in [2^(63 - leading), 2^(64 - leading)), and r / 100 a quarter of that.
+  int exponent = 61 - leading;
+  if (kept == (std::uint64_t{1} << 53)) {
+    kept >>= 1;
+    ++exponent;
+  }
+  return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(exponent + 1023) << 52) |
+                               (kept & 0x000FFFFFFFFFFFFFu));
+}
+
+// ConvertLireToEuro on the integer significands, for a lire amount from 2^-1000 to below 2^56
+// in magnitude. There every value of the stages is a normal double or extended, the product
+// 100 q has at most 60 bits and so is exact before it is stored, and t stays below 2^52; the
+// roundings are the stages' own (x / EuroRate to 64 bits, then 53; 100 q to 53; r / 100 to
+// 64, then 53) and the half-up step is HalfUpUnits's. Returns false outside that domain.
+bool LireToEuroOnSignificands(double lire, double& euro) {
+  constexpr int kRateExponent = 10;     // 2^10 <= EuroRate < 2^11
+  constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << 52;
+  const auto bits = std::bit_cast<std::uint64_t>(lire);
+  const std::uint64_t sign = bits & kDoubleSignBit;
+  const auto field = static_cast<int>((bits >> 52) & 0x7FF);
+  if (field < 1023 - 1000 || field >= 1023 + 56) return false;
+
+  // q = x / EuroRate, rounded to 64 bits, then to 53: q = q53 x 2^(eq - 52).
+  const std::uint64_t x53 = (bits & 0x000FFFFFFFFFFFFFu) | kImplicitBit;
+  const amount_division::RoundedQuotient q64 = DivideSignificands(x53 << 11, kEuroRateDivisor);
+  const DoubleSignificand q53 = RoundTo53(q64.significand);
+  const int eq = field - 1023 - kRateExponent + q64.scale + q53.carry;
+
+  // t = 100 q: the exact product has 59 or 60 bits; rounded to 53, t = t53 x 2^(et - 52).
+  const std::uint64_t product = q53.significand * 100;
+  const int excess = (product >> 59) != 0 ? 7 : 6;
+  std::uint64_t t53 = product >> excess;
+  const std::uint64_t dropped = product & ((std::uint64_t{1} << excess) - 1);
+  const std::uint64_t half_unit = std::uint64_t{1} << (excess - 1);
+  t53 += (dropped > half_unit || (dropped == half_unit && (t53 & 1) != 0)) ? 1 : 0;
+  int et = eq + excess;
+  if (t53 == (std::uint64_t{1} << 53)) {
+    t53 = kImplicitBit;
+    ++et;
+  }
+
+  // r, the half-up whole number, as a magnitude; its sign is the amount's unless it is zero.
+  std::uint64_t r;
+  if (et < 0) {
+    // |t| < 1: t >= 0.5 gives 1, t < 0 gives -1 unless t >= -0.5 (-1 + 1 = +0).
+    const bool at_least_half = et == -1;
+    r = sign == 0 ? (at_least_half ? 1 : 0) : (at_least_half && t53 != kImplicitBit ? 1 : 0);
+  } else {
+    const int shift = 52 - et;  // 1 .. 52 bits below the point (et < 52 in this domain)
+    const std::uint64_t whole = t53 >> shift;
+    const std::uint64_t fraction = t53 & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    const bool up = sign != 0 ? fraction > half : fraction >= half;
+    r = whole + (up ? 1u : 0u);
+  }
+  if (r == 0) {
+    euro = 0.0;
+    return true;
+  }
+
+  euro = HundredthOf(r, sign);
+  return true;
+}
+
 double StoreResult(Extended value) {
   FpFlags flags;
   const double stored = ToDouble(value, Rounding::Nearest, flags);
   RaiseTrappedFaults(flags);
   return stored;
 }
+
 }  // namespace
+
+// The stages of RoundDecimals with the exact middle done on the bits of t and the division by
+// 100 through its reciprocal; the same results as RoundDecimalsSteps. A t that is infinite or
+// NaN goes through the stages from the floor on, so its fault is raised where it belongs.
+Extended RoundDecimalsFast(std::int32_t count, double value) {
+  const Extended p = DecimalScale(count);
+  const double t = ScaleToUnits(p, value);
+  if (!IsFiniteDouble(t)) {
+    const Extended f = FloorUnits(t);
+    return UnscaleUnits(RoundedUnits(FractionOfUnits(t, f), f), p);
+  }
+  const double r = HalfUpUnits(t);
+  if (count == 0) return ExtendedFromDouble(r);  // r / 1 is r itself
+  FpFlags flags;
+  const Extended r_wide = ExtendedFromDouble(r, flags);
+  const Extended result = count == 2 ? DivideByFixed(r_wide, kPow10Divisors.divisor[2], flags)
+                                     : Div(r_wide, p, flags);
+  RaiseTrappedFaults(flags);
+  return result;
+}
 
 LireToEuroSteps ConvertLireToEuroSteps(double lire) {
   LireToEuroSteps steps;
@@ -340,7 +556,42 @@ EuroToLireSteps ConvertEuroToLireSteps(double euro) {
 
 double ParseAmount(std::string_view text) {
   using namespace amount_steps;
-  const ScannedAmount scanned = ScanAmount(text);
+  // The commonest texts are plain decimals: a non-zero digit first, at most 19 digits with at
+  // most one mark among them, and nothing after them that could continue the number. Then all
+  // digits are significant, M is all of them and k is minus the count after the mark.
+  if (!text.empty() && DigitValue(text[0]) - 1 < 9) {
+    const std::size_t size = text.size();
+    const std::size_t run_end = size < 20 ? size : 20;  // 19 digits and a mark
+    std::uint64_t m = 0;
+    std::size_t i = 0;
+    std::size_t mark = size;
+    for (; i != run_end; ++i) {
+      const unsigned digit = DigitValue(text[i]);
+      if (digit <= 9) {
+        m = m * 10 + digit;
+      } else if (text[i] == '.' && mark == size) {
+        mark = i;
+      } else {
+        break;
+      }
+    }
+    const std::size_t digits = mark == size ? i : i - 1;
+    const bool ends_here = digits <= 19 && (i == size || (DigitValue(text[i]) > 9 && text[i] != '.' &&
+                                                         text[i] != 'e' && text[i] != 'E'));
+    if (ends_here) {
+      const std::size_t decimals = mark == size ? 0 : i - mark - 1;
+      FpFlags flags;
+      if (decimals == 0) {
+        if (m < kTwoTo53) return static_cast<double>(m);
+        return ToDouble(ExtendedFromUint64(m), Rounding::Nearest, flags);
+      }
+      // M / 10^decimals lies between 10^-19 and 2^64: no range rule applies.
+      return ToDouble(DivideByFixed(ExtendedFromUint64(m), kPow10Divisors.divisor[decimals], flags),
+                      Rounding::Nearest, flags);
+    }
+  }
+
+  const ScannedAmount scanned = ScanText(text);
   switch (scanned.form) {
     case AmountForm::NoNumber:
     case AmountForm::Zeros:
@@ -368,6 +619,14 @@ double ParseAmount(std::string_view text) {
       }
       return scanned.negative ? -magnitude : magnitude;
     }
+    // M / 10^|k| for |k| < 32 lies between 10^-31 and 2^64: no range rule applies.
+    if (k < 0 && k > -32) {
+      FpFlags flags;
+      const Extended quotient = DivideByFixed(ExtendedFromUint64(scanned.significand),
+                                              kPow10Divisors.divisor[-k], flags);
+      const double magnitude = ToDouble(quotient, Rounding::Nearest, flags);
+      return scanned.negative ? -magnitude : magnitude;
+    }
   }
 
   const ScaledAmount scaled = ScaleAmount(scanned);
@@ -377,11 +636,31 @@ double ParseAmount(std::string_view text) {
 }
 
 Extended RoundDecimals(std::int32_t count, double value) {
-  return amount_steps::RoundDecimalsSteps(count, value).result;
+  return amount_steps::RoundDecimalsFast(count, value);
 }
 
-double ConvertLireToEuro(double lire) { return amount_steps::ConvertLireToEuroSteps(lire).euro; }
+// Both conversions run their stages inline while nothing traps and t stays finite, and start
+// again through the separate stages otherwise, which then raise the fault at its own stage.
+// The inline run computes the same values in the same order, so its result is the same.
+double ConvertLireToEuro(double lire) {
+  using namespace amount_steps;
+  double euro;
+  if (LireToEuroOnSignificands(lire, euro)) [[likely]] return euro;
+  // q, t, f and r of a zero are all that zero, and so is r / 100.
+  if ((std::bit_cast<std::uint64_t>(lire) << 1) == 0) return lire;
+  return ConvertLireToEuroSteps(lire).euro;
+}
 
-double ConvertEuroToLire(double euro) { return amount_steps::ConvertEuroToLireSteps(euro).lire; }
+double ConvertEuroToLire(double euro) {
+  using namespace amount_steps;
+  FpFlags flags;
+  const double v =
+      ToDouble(Mul(ExtendedFromDouble(euro, flags), kEuroRate, flags), Rounding::Nearest, flags);
+  if (flags.invalid || flags.overflow || !IsFiniteDouble(v)) [[unlikely]] {
+    return ConvertEuroToLireSteps(euro).lire;
+  }
+  // r / 1 is r itself, and r stores exactly.
+  return HalfUpUnits(v);
+}
 
 }  // namespace pavik

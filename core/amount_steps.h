@@ -5,7 +5,8 @@
 // ParseAmount = ScanAmount (text -> sign, M, D, P, E) -> ScaleAmount (M x 10^k rounded to a
 // 64-bit significand, k = E + P - min(D, 19)) -> NarrowAmount (the range rules to double).
 // RoundDecimals = DecimalScale (p = 10^count) -> ScaleToUnits (t) -> FloorUnits (f) ->
-// FractionOfUnits (d) -> RoundedUnits (r) -> UnscaleUnits (r / p).
+// FractionOfUnits (d) -> RoundedUnits (r) -> UnscaleUnits (r / p); RoundDecimalsFast gives the
+// same bits with the exact middle stages fused.
 //
 // Every stage that can fault throws the error of the first trapped fault it meets (invalid
 // operation -> EInvalidOp, overflow -> EOverflow) and leaves nothing behind; underflow and
@@ -113,6 +114,11 @@ struct RoundingSteps {
 
 // All stages of RoundDecimals(count, value); throws as the first stage that faults.
 RoundingSteps RoundDecimalsSteps(std::int32_t count, double value);
+
+// What RoundDecimals computes: RoundDecimalsSteps(count, value).result, and the same fault at
+// the same stage, but with the exact stages from the floor to r done on the bits of a finite
+// t, and the division by 100 through a precomputed reciprocal.
+Extended RoundDecimalsFast(std::int32_t count, double value);
 
 // q = lire / EuroRate, stored as a double. Throws EInvalidOp for a signalling NaN only.
 double LireToEuroQuotient(double lire);

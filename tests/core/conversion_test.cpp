@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/amount.h"
 #include "core/amount_steps.h"
@@ -320,6 +322,90 @@ TEST_P(RoundDecimalsWorked, Faults) {
   const double nan_t = ScaleToUnits(DecimalScale(2), kNaN);
   EXPECT_TRUE(std::isnan(FractionOfUnits(nan_t, FloorUnits(nan_t))));
   EXPECT_THROW(RoundedUnits(nan_t, FloorUnits(nan_t)), EInvalidOp);
+}
+
+// What a call gives: the bits of its result, or the kind and message of its error.
+struct Result {
+  std::uint64_t bits = 0;
+  Kind kind = Kind::None;
+  std::string message;
+  friend bool operator==(const Result&, const Result&) = default;
+};
+
+template <typename Call>
+Result Capture(Call call) {
+  try {
+    return {Bits(call()), Kind::None, ""};
+  } catch (const EMathError& error) {
+    return {0, KindOf(error), error.what()};
+  }
+}
+
+// Doubles from every binade and of every kind, with many near the half-up ties of the
+// conversions: (n + 1/2) / 100 euro times the rate in lire, (n + 1/2) / rate in euro, and
+// halves at the given count of decimals.
+std::vector<double> Amounts(std::mt19937_64& random) {
+  std::vector<double> out = {0.0, -0.0, kMaxDouble, -kMaxDouble, 5e-324, -5e-324,
+                             2.2250738585072014e-308, std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::signaling_NaN()};
+  for (int i = 0; i < 40000; ++i) {
+    out.push_back(std::bit_cast<double>(random()));
+    const double n = static_cast<double>(static_cast<std::int64_t>(random() >> (random() % 64)) >> 1);
+    out.push_back((n + 0.5) / 100 * EuroRate);
+    out.push_back((n + 0.5) / EuroRate);
+    out.push_back(n + 0.5);
+    out.push_back((n + 0.5) / 100);
+    out.push_back(std::nextafter((n + 0.5) / 100, 0.0));
+    out.push_back(-(n + 0.5) / 100 * EuroRate);
+  }
+  return out;
+}
+
+// The public operations take shortcuts (the middle of the rounding on the bits of t, the
+// divisions through reciprocals, the whole lire-to-euro run on integer significands); the
+// stage-by-stage functions do each step separately in extended. They must never differ.
+TEST(Shortcuts, SameAsTheStages) {
+  std::mt19937_64 random(1999);
+  const std::int32_t kCounts[] = {0, 2, 1, 3, -1, 27, 30, -20};
+  for (const double amount : Amounts(random)) {
+    ASSERT_EQ(Capture([&] { return ConvertLireToEuro(amount); }),
+              Capture([&] { return ConvertLireToEuroSteps(amount).euro; }))
+        << "lire to euro of " << amount << " (" << std::hex << Bits(amount) << ")";
+    ASSERT_EQ(Capture([&] { return ConvertEuroToLire(amount); }),
+              Capture([&] { return ConvertEuroToLireSteps(amount).lire; }))
+        << "euro to lire of " << amount << " (" << std::hex << Bits(amount) << ")";
+    for (const std::int32_t count : kCounts) {
+      Extended fast_value{};
+      Extended staged_value{};
+      const Result fast_outcome = Capture([&] {
+        fast_value = RoundDecimals(count, amount);
+        return 0.0;
+      });
+      const Result staged_outcome = Capture([&] {
+        staged_value = RoundDecimalsSteps(count, amount).result;
+        return 0.0;
+      });
+      ASSERT_EQ(fast_outcome, staged_outcome) << "RoundDecimals(" << count << ", " << amount << ")";
+      ASSERT_EQ(fast_value, staged_value) << "RoundDecimals(" << count << ", " << amount << ")";
+    }
+  }
+}
+
+// Every whole number of cents r up to 300,000, and a spread of larger ones up to 2^52, as the
+// last division of lire to euro meets them.
+TEST(Shortcuts, EveryCentCountOfLireToEuro) {
+  std::mt19937_64 random(7);
+  for (std::uint64_t r = 1; r <= 400000; ++r) {
+    const std::uint64_t cents = r <= 300000 ? r : (random() >> (random() % 52 + 12)) + 1;
+    for (const double sign : {1.0, -1.0}) {
+      const double lire = sign * static_cast<double>(cents) / 100 * EuroRate;
+      ASSERT_EQ(Capture([&] { return ConvertLireToEuro(lire); }),
+                Capture([&] { return ConvertLireToEuroSteps(lire).euro; }))
+          << "lire to euro of " << lire;
+    }
+  }
 }
 
 // p is 10^count exactly for the counts that squaring and multiplying keeps exact.

@@ -1,0 +1,99 @@
+// Division by a fixed extended divisor without a hardware division: the divisors of the amount
+// arithmetic (EuroRate, 100, the powers of ten up to 10^31) are known at compile time, so each
+// carries a precomputed reciprocal of its significand, and the 128-by-64-bit quotient and
+// remainder come from two multiplications (N. Moller and T. Granlund, "Improved division by
+// invariant integers", IEEE Transactions on Computers 60(2), 2011, algorithm 4).
+//
+// DivideByFixed(a, d, flags) gives exactly Div(a, d.value, flags): the same 64-bit quotient,
+// rounded to nearest with ties to even from the exact remainder, the same flags. Operands or
+// results outside the normal range go to Div itself.
+#pragma once
+
+#include <cstdint>
+
+#include "core/extended.h"
+
+namespace pavik::amount_division {
+
+__extension__ typedef unsigned __int128 Wide;
+
+struct FixedDivisor {
+  Extended value;               // normal, positive
+  std::uint64_t reciprocal = 0; // floor((2^128 - 1) / significand) - 2^64
+};
+
+constexpr FixedDivisor MakeFixedDivisor(Extended value) {
+  const Wide all_ones = ~Wide{0};
+  return {value, static_cast<std::uint64_t>(all_ones / value.significand - (Wide{1} << 64))};
+}
+
+// (high:low) / divisor for a divisor with its top bit set and high < divisor.
+struct QuotientRemainder {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+};
+constexpr QuotientRemainder DivideNormalized(std::uint64_t high, std::uint64_t low,
+                                             std::uint64_t divisor, std::uint64_t reciprocal) {
+  // high + 1 cannot wrap: high < divisor < 2^64.
+  const Wide estimate = Wide{reciprocal} * high + ((Wide{high + 1} << 64) | low);
+  auto quotient = static_cast<std::uint64_t>(estimate >> 64);
+  const auto fraction = static_cast<std::uint64_t>(estimate);
+  std::uint64_t remainder = low - quotient * divisor;
+  // The estimate is off by at most one either way; the wrapped remainder tells which way.
+  if (remainder > fraction) {
+    --quotient;
+    remainder += divisor;
+  }
+  if (remainder >= divisor) {
+    ++quotient;
+    remainder -= divisor;
+  }
+  return {quotient, remainder};
+}
+
+// The quotient of two significands a and d (each with its top bit set, so a / d lies in
+// (1/2, 2)), rounded to nearest with ties to even to 64 bits: a / d is about
+// significand x 2^(scale - 63), scale being -1, 0 or 1.
+struct RoundedQuotient {
+  std::uint64_t significand;
+  int scale;
+  bool inexact;
+};
+constexpr RoundedQuotient DivideSignificands(std::uint64_t a, const FixedDivisor& d) {
+  const std::uint64_t divisor = d.value.significand;
+  const int below = a < divisor ? 1 : 0;
+  // Scaled into [2^63, 2^64): a x 2^(63 + below) / d.
+  const std::uint64_t high = below != 0 ? a : a >> 1;
+  const std::uint64_t low = below != 0 ? 0 : a << 63;
+  QuotientRemainder qr = DivideNormalized(high, low, divisor, d.reciprocal);
+  // remainder < divisor, so comparing with divisor - remainder cannot overflow.
+  const std::uint64_t rest = divisor - qr.remainder;
+  const bool up = qr.remainder > rest || (qr.remainder == rest && (qr.quotient & 1) != 0);
+  qr.quotient += up ? 1 : 0;
+  int carry = 0;
+  if (qr.quotient == 0) {
+    qr.quotient = 0x8000000000000000u;
+    carry = 1;
+  }
+  return {qr.quotient, carry - below, qr.remainder != 0};
+}
+
+[[gnu::always_inline]] inline Extended DivideByFixed(Extended a, const FixedDivisor& d,
+                                                     FpFlags& flags) {
+  const bool a_normal = (a.significand >> 63) != 0 &&
+                        static_cast<unsigned>(a.BiasedExponent() - 1) < 0x7FFEu;
+  if (a_normal) {
+    const int below = a.significand < d.value.significand ? 1 : 0;
+    const int biased = a.BiasedExponent() - d.value.BiasedExponent() + Extended::kBias - below;
+    // The same window as Div's own fast path: room for a carry, no denormal result.
+    if (static_cast<unsigned>(biased - 1) < 0x7FFDu) {
+      const RoundedQuotient q = DivideSignificands(a.significand, d);
+      flags.inexact |= q.inexact;
+      const auto sign = static_cast<std::uint16_t>(a.sign_exponent & 0x8000u);
+      return {q.significand, static_cast<std::uint16_t>(sign | (biased + below + q.scale))};
+    }
+  }
+  return Div(a, d.value, flags);
+}
+
+}  // namespace pavik::amount_division
