@@ -48,38 +48,22 @@ constexpr Pow10Divisors MakePow10Divisors() {
 }
 constexpr Pow10Divisors kPow10Divisors = MakePow10Divisors();
 
-// 10^k and the largest M for which M x 10^k still fits in 64 bits, for the exact-product path.
-constexpr std::uint64_t kUint64Pow10[20] = {
-    1u,
-    10u,
-    100u,
-    1000u,
-    10000u,
-    100000u,
-    1000000u,
-    10000000u,
-    100000000u,
-    1000000000u,
-    10000000000u,
-    100000000000u,
-    1000000000000u,
-    10000000000000u,
-    100000000000000u,
-    1000000000000000u,
-    10000000000000000u,
-    100000000000000000u,
-    1000000000000000000u,
-    10000000000000000000u,
-};
-struct ProductLimits {
+// 10^k, and the largest M for which M x 10^k still fits in 64 bits: a whole product below
+// 2^64 is exact in extended.
+struct WholePowers {
+  std::uint64_t power[20];
   std::uint64_t limit[20];
 };
-constexpr ProductLimits MakeProductLimits() {
-  ProductLimits out{};
-  for (int k = 0; k < 20; ++k) out.limit[k] = std::numeric_limits<std::uint64_t>::max() / kUint64Pow10[k];
+constexpr WholePowers MakeWholePowers() {
+  WholePowers out{};
+  std::uint64_t power = 1;
+  for (int k = 0; k < 20; ++k, power *= 10) {
+    out.power[k] = power;
+    out.limit[k] = std::numeric_limits<std::uint64_t>::max() / power;
+  }
   return out;
 }
-constexpr ProductLimits kProductLimits = MakeProductLimits();
+constexpr WholePowers kWholePowers = MakeWholePowers();
 
 constexpr std::uint64_t kTwoTo53 = std::uint64_t{1} << 53;
 
@@ -117,10 +101,6 @@ inline void RaiseTrappedFaults(const FpFlags& flags) {
     RaiseFault(flags);
   }
 }
-
-}  // namespace
-
-namespace {
 
 // ScanAmount itself, inline in ParseAmount.
 [[gnu::always_inline]] inline ScannedAmount ScanText(std::string_view text) {
@@ -339,8 +319,8 @@ RoundingSteps RoundDecimalsSteps(std::int32_t count, double value) {
 
 double LireToEuroQuotient(double lire) {
   FpFlags flags;
-  const double q = ToDouble(DivideByFixed(ExtendedFromDouble(lire, flags), kEuroRateDivisor, flags),
-                            Rounding::Nearest, flags);
+  const Extended quotient = DivideByFixed(ExtendedFromDouble(lire, flags), kEuroRateDivisor, flags);
+  const double q = ToDouble(quotient, Rounding::Nearest, flags);
   RaiseTrappedFaults(flags);
   return q;
 }
@@ -370,7 +350,7 @@ inline double HalfUpUnits(double t) {
   if (field >= 1023 + kFractionBits) return t;  // already whole
   if (field < 1023) {                           // |t| < 1, zeros and denormals included
     if (!negative) return magnitude_bits >= kHalfBits ? 1.0 : 0.0;
-    if (magnitude_bits == 0) return t;  // -0 floors to -0 and keeps it
+    if (magnitude_bits == 0) return t;                // -0 floors to -0 and keeps it
     return magnitude_bits <= kHalfBits ? 0.0 : -1.0;  // -1 + 1 is +0
   }
   const int shift = 1023 + kFractionBits - field;  // 1 .. 52 bits below the point
@@ -407,7 +387,8 @@ struct TwentyFifths {
 constexpr TwentyFifths MakeTwentyFifths() {
   TwentyFifths out{};
   for (unsigned b = 1; b < 25; ++b) {
-    out.fraction[b] = static_cast<std::uint64_t>((static_cast<amount_division::Wide>(b) << 64) / 25);
+    const amount_division::Wide scaled = static_cast<amount_division::Wide>(b) << 64;
+    out.fraction[b] = static_cast<std::uint64_t>(scaled / 25);
   }
   return out;
 }
@@ -458,7 +439,7 @@ double HundredthOf(std::uint64_t r, std::uint64_t sign) {
 // roundings are the stages' own (x / EuroRate to 64 bits, then 53; 100 q to 53; r / 100 to
 // 64, then 53) and the half-up step is HalfUpUnits's. Returns false outside that domain.
 bool LireToEuroOnSignificands(double lire, double& euro) {
-  constexpr int kRateExponent = 10;     // 2^10 <= EuroRate < 2^11
+  constexpr int kRateExponent = 10;  // 2^10 <= EuroRate < 2^11
   constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << 52;
   const auto bits = std::bit_cast<std::uint64_t>(lire);
   const std::uint64_t sign = bits & kDoubleSignBit;
@@ -498,12 +479,7 @@ bool LireToEuroOnSignificands(double lire, double& euro) {
     const bool up = sign != 0 ? fraction > half : fraction >= half;
     r = whole + (up ? 1u : 0u);
   }
-  if (r == 0) {
-    euro = 0.0;
-    return true;
-  }
-
-  euro = HundredthOf(r, sign);
+  euro = r == 0 ? 0.0 : HundredthOf(r, sign);
   return true;
 }
 
@@ -530,8 +506,8 @@ Extended RoundDecimalsFast(std::int32_t count, double value) {
   if (count == 0) return ExtendedFromDouble(r);  // r / 1 is r itself
   FpFlags flags;
   const Extended r_wide = ExtendedFromDouble(r, flags);
-  const Extended result = count == 2 ? DivideByFixed(r_wide, kPow10Divisors.divisor[2], flags)
-                                     : Div(r_wide, p, flags);
+  const Extended result =
+      count == 2 ? DivideByFixed(r_wide, kPow10Divisors.divisor[2], flags) : Div(r_wide, p, flags);
   RaiseTrappedFaults(flags);
   return result;
 }
@@ -576,9 +552,9 @@ double ParseAmount(std::string_view text) {
       }
     }
     const std::size_t digits = mark == size ? i : i - 1;
-    const bool ends_here = digits <= 19 && (i == size || (DigitValue(text[i]) > 9 && text[i] != '.' &&
-                                                         text[i] != 'e' && text[i] != 'E'));
-    if (ends_here) {
+    const bool continues = i != size && (DigitValue(text[i]) <= 9 || text[i] == '.' ||
+                                         text[i] == 'e' || text[i] == 'E');
+    if (digits <= 19 && !continues) {
       const std::size_t decimals = mark == size ? 0 : i - mark - 1;
       FpFlags flags;
       if (decimals == 0) {
@@ -586,30 +562,27 @@ double ParseAmount(std::string_view text) {
         return ToDouble(ExtendedFromUint64(m), Rounding::Nearest, flags);
       }
       // M / 10^decimals lies between 10^-19 and 2^64: no range rule applies.
-      return ToDouble(DivideByFixed(ExtendedFromUint64(m), kPow10Divisors.divisor[decimals], flags),
-                      Rounding::Nearest, flags);
+      const Extended quotient =
+          DivideByFixed(ExtendedFromUint64(m), kPow10Divisors.divisor[decimals], flags);
+      return ToDouble(quotient, Rounding::Nearest, flags);
     }
   }
 
   const ScannedAmount scanned = ScanText(text);
   switch (scanned.form) {
     case AmountForm::NoNumber:
-    case AmountForm::Zeros:
-      return SignedZero(scanned.negative);
-    case AmountForm::Infinity:
-      return SignedInfinity(scanned.negative);
-    case AmountForm::NaN:
-      return SignedQuietNaN(scanned.negative);
-    case AmountForm::Digits:
-      break;
+    case AmountForm::Zeros: return SignedZero(scanned.negative);
+    case AmountForm::Infinity: return SignedInfinity(scanned.negative);
+    case AmountForm::NaN: return SignedQuietNaN(scanned.negative);
+    case AmountForm::Digits: break;
   }
 
   // A whole product below 2^64 is exact in extended, so it is rounded once, straight to
   // double; below 2^53 even that rounding is exact.
   if (scanned.exponent >= -kMaxExponent && scanned.exponent <= kMaxExponent) {
     const std::int32_t k = scanned.Scale();
-    if (k >= 0 && k < 20 && scanned.significand <= kProductLimits.limit[k]) {
-      const std::uint64_t product = scanned.significand * kUint64Pow10[k];
+    if (k >= 0 && k < 20 && scanned.significand <= kWholePowers.limit[k]) {
+      const std::uint64_t product = scanned.significand * kWholePowers.power[k];
       double magnitude;
       if (product < kTwoTo53) {
         magnitude = static_cast<double>(product);
@@ -622,8 +595,8 @@ double ParseAmount(std::string_view text) {
     // M / 10^|k| for |k| < 32 lies between 10^-31 and 2^64: no range rule applies.
     if (k < 0 && k > -32) {
       FpFlags flags;
-      const Extended quotient = DivideByFixed(ExtendedFromUint64(scanned.significand),
-                                              kPow10Divisors.divisor[-k], flags);
+      const Extended quotient =
+          DivideByFixed(ExtendedFromUint64(scanned.significand), kPow10Divisors.divisor[-k], flags);
       const double magnitude = ToDouble(quotient, Rounding::Nearest, flags);
       return scanned.negative ? -magnitude : magnitude;
     }
@@ -645,7 +618,9 @@ Extended RoundDecimals(std::int32_t count, double value) {
 double ConvertLireToEuro(double lire) {
   using namespace amount_steps;
   double euro;
-  if (LireToEuroOnSignificands(lire, euro)) [[likely]] return euro;
+  if (LireToEuroOnSignificands(lire, euro)) [[likely]] {
+    return euro;
+  }
   // q, t, f and r of a zero are all that zero, and so is r / 100.
   if ((std::bit_cast<std::uint64_t>(lire) << 1) == 0) return lire;
   return ConvertLireToEuroSteps(lire).euro;

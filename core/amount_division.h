@@ -18,8 +18,8 @@ namespace pavik::amount_division {
 __extension__ typedef unsigned __int128 Wide;
 
 struct FixedDivisor {
-  Extended value;               // normal, positive
-  std::uint64_t reciprocal = 0; // floor((2^128 - 1) / significand) - 2^64
+  Extended value;                // normal, positive
+  std::uint64_t reciprocal = 0;  // floor((2^128 - 1) / significand) - 2^64
 };
 
 constexpr FixedDivisor MakeFixedDivisor(Extended value) {
@@ -80,8 +80,8 @@ constexpr RoundedQuotient DivideSignificands(std::uint64_t a, const FixedDivisor
 
 [[gnu::always_inline]] inline Extended DivideByFixed(Extended a, const FixedDivisor& d,
                                                      FpFlags& flags) {
-  const bool a_normal = (a.significand >> 63) != 0 &&
-                        static_cast<unsigned>(a.BiasedExponent() - 1) < 0x7FFEu;
+  const bool a_normal =
+      (a.significand >> 63) != 0 && static_cast<unsigned>(a.BiasedExponent() - 1) < 0x7FFEu;
   if (a_normal) {
     const int below = a.significand < d.value.significand ? 1 : 0;
     const int biased = a.BiasedExponent() - d.value.BiasedExponent() + Extended::kBias - below;

@@ -65,8 +65,8 @@ ScannedAmount ScanAmount(std::string_view text);
 Extended ScalePower(std::uint32_t magnitude);
 
 struct ScaledAmount {
-  Extended value;             // with the sign read
-  bool range_error = false;   // |E| passed kMaxExponent: value is +-largest finite or +-0
+  Extended value;            // with the sign read
+  bool range_error = false;  // |E| passed kMaxExponent: value is +-largest finite or +-0
 };
 
 // For a Digits scan: M x 10^k (k > 0) or M / 10^|k| (k < 0), rounded once to 64 bits; an

@@ -47,7 +47,8 @@ void Check(std::string_view text) {
     overflow = true;
   }
   const int error_number = errno;
-  if (overflow != want.overflow) Mismatch(text, overflow ? "unexpected EOverflow" : "missing EOverflow");
+  if (overflow != want.overflow)
+    Mismatch(text, overflow ? "unexpected EOverflow" : "missing EOverflow");
   if (overflow) {
     if (error_number != 0) Mismatch(text, "errno set on EOverflow");
     return;

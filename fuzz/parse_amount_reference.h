@@ -69,7 +69,9 @@ inline double NarrowWithHardware(long double value, bool& range_error) {
   return out;
 }
 
-inline bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+inline bool IsBlank(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 inline ReferenceResult ReferenceParseAmount(std::string_view text) {
   std::fesetround(FE_TONEAREST);

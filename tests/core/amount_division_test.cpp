@@ -1,5 +1,7 @@
 // Division by a fixed divisor through its precomputed reciprocal must be Div itself: the same
 // bits and the same flags for every numerator, over the divisors the amount arithmetic uses.
+#include "core/amount_division.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "core/amount.h"
-#include "core/amount_division.h"
 #include "core/extended.h"
 #include "core/powers_of_ten.h"
 
@@ -33,8 +34,9 @@ std::vector<Extended> Divisors() {
 // Numerators that reach the rounding cases: exact multiples of the divisor, one unit either
 // side of them, halfway points, the extremes of the significand, and random bits.
 std::vector<std::uint64_t> Significands(std::uint64_t divisor, std::mt19937_64& random) {
-  std::vector<std::uint64_t> out = {0x8000000000000000u, 0xFFFFFFFFFFFFFFFFu, divisor,
-                                    divisor - 1,         divisor + 1,         (divisor >> 1) | 0x8000000000000000u};
+  std::vector<std::uint64_t> out = {
+      0x8000000000000000u, 0xFFFFFFFFFFFFFFFFu, divisor,
+      divisor - 1,         divisor + 1,         (divisor >> 1) | 0x8000000000000000u};
   for (int i = 0; i < 4000; ++i) {
     const std::uint64_t bits = random() | 0x8000000000000000u;
     out.push_back(bits);
@@ -44,7 +46,8 @@ std::vector<std::uint64_t> Significands(std::uint64_t divisor, std::mt19937_64& 
     const int width = 128 - (static_cast<std::uint64_t>(product >> 64) != 0
                                  ? std::countl_zero(static_cast<std::uint64_t>(product >> 64))
                                  : 64 + std::countl_zero(static_cast<std::uint64_t>(product)));
-    const auto top = static_cast<std::uint64_t>(width > 64 ? product >> (width - 64) : product << (64 - width));
+    const auto top =
+        static_cast<std::uint64_t>(width > 64 ? product >> (width - 64) : product << (64 - width));
     out.push_back(top);
     out.push_back(top - 1 < 0x8000000000000000u ? top : top - 1);
     out.push_back(top + 1 == 0 ? top : top + 1);
@@ -64,8 +67,8 @@ TEST(DivideByFixed, SameAsDivEverywhere) {
           FpFlags got_flags;
           const Extended want = Div(a, value, want_flags);
           const Extended got = DivideByFixed(a, divisor, got_flags);
-          ASSERT_EQ(got, want) << std::hex << significand << " e" << std::dec << biased
-                               << " / " << std::hex << value.significand;
+          ASSERT_EQ(got, want) << std::hex << significand << " e" << std::dec << biased << " / "
+                               << std::hex << value.significand;
           ASSERT_EQ(got_flags, want_flags) << std::hex << significand << " e" << std::dec << biased;
         }
       }
@@ -76,9 +79,10 @@ TEST(DivideByFixed, SameAsDivEverywhere) {
 TEST(DivideByFixed, SpecialNumeratorsGoToDiv) {
   const FixedDivisor hundred = MakeFixedDivisor(kPow10Small[2]);
   const Extended kCases[] = {
-      ExtendedZero(false), ExtendedZero(true), ExtendedInfinity(false), ExtendedInfinity(true),
-      ExtendedQuietNaN(false), {0x4000000000000000u, 0},  // a denormal
-      {0xC000000000000001u, 0x7FFF},                      // a quiet NaN with a payload
+      ExtendedZero(false),           ExtendedZero(true),
+      ExtendedInfinity(false),       ExtendedInfinity(true),
+      ExtendedQuietNaN(false),       {0x4000000000000000u, 0},  // a denormal
+      {0xC000000000000001u, 0x7FFF},                            // a quiet NaN with a payload
   };
   for (const Extended& a : kCases) {
     FpFlags want_flags;
@@ -96,7 +100,8 @@ TEST(DivideNormalized, QuotientAndRemainder) {
     const std::uint64_t high = i % 3 == 0 ? divisor - 1 : random() % divisor;
     const std::uint64_t low = i % 5 == 0 ? ~std::uint64_t{0} : random();
     const Wide numerator = (Wide{high} << 64) | low;
-    const auto got = DivideNormalized(high, low, divisor, MakeFixedDivisor({divisor, 0x3FFF}).reciprocal);
+    const auto got =
+        DivideNormalized(high, low, divisor, MakeFixedDivisor({divisor, 0x3FFF}).reciprocal);
     ASSERT_EQ(got.quotient, static_cast<std::uint64_t>(numerator / divisor));
     ASSERT_EQ(got.remainder, static_cast<std::uint64_t>(numerator % divisor));
   }

@@ -61,8 +61,8 @@ constexpr LireToEuroCase kLireToEuro[] = {
     {"-1000", -0.5164568990894864, -51.64568990894865, 0.354310091051353, -0.52},
     {"999999999", 516456.8985730296, 51645689.857302964, 0.8573029637336731, 516456.9},
     {"100000", 51.64568990894865, 5164.568990894864, 0.5689908948643279, 51.65},
-    {"9.68135", 0.005, 0.5, 0.5, 0.01},           // a tie, rounded up
-    {"-9.68135", -0.005, -0.5, 0.5, 0.0},         // a tie, rounded toward +infinity: +0
+    {"9.68135", 0.005, 0.5, 0.5, 0.01},    // a tie, rounded up
+    {"-9.68135", -0.005, -0.5, 0.5, 0.0},  // a tie, rounded toward +infinity: +0
     {"29.04405", 0.015, 1.5, 0.5, 0.02},
     {"-29.04405", -0.015, -1.5, 0.5, -0.01},
     {"-1", -0.0005164568990894864, -0.05164568990894865, 0.9483543100910513, 0.0},  // -1 + 1
@@ -234,8 +234,9 @@ TEST_P(ConversionWorked, EachFaultAtItsStage) {
     const double amount = ParseAmount(c.text);
     const Outcome staged = RunStageByStage(c.direction, amount);
     const char* direction = c.direction == Direction::LireToEuro ? "lire to euro" : "euro to lire";
-    EXPECT_EQ(staged.stage, c.stage) << direction << " of " << c.text << " faulted at "
-                                     << StageName(staged.stage) << ", expected " << StageName(c.stage);
+    EXPECT_EQ(staged.stage, c.stage)
+        << direction << " of " << c.text << " faulted at " << StageName(staged.stage)
+        << ", expected " << StageName(c.stage);
     EXPECT_EQ(staged.kind, c.kind) << direction << " of " << c.text;
     const Outcome whole = RunWhole(c.direction, amount);
     EXPECT_EQ(whole.kind, c.kind) << direction << " of " << c.text;
@@ -345,14 +346,21 @@ Result Capture(Call call) {
 // conversions: (n + 1/2) / 100 euro times the rate in lire, (n + 1/2) / rate in euro, and
 // halves at the given count of decimals.
 std::vector<double> Amounts(std::mt19937_64& random) {
-  std::vector<double> out = {0.0, -0.0, kMaxDouble, -kMaxDouble, 5e-324, -5e-324,
-                             2.2250738585072014e-308, std::numeric_limits<double>::infinity(),
+  std::vector<double> out = {0.0,
+                             -0.0,
+                             kMaxDouble,
+                             -kMaxDouble,
+                             5e-324,
+                             -5e-324,
+                             2.2250738585072014e-308,
+                             std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity(),
                              std::numeric_limits<double>::quiet_NaN(),
                              std::numeric_limits<double>::signaling_NaN()};
   for (int i = 0; i < 40000; ++i) {
     out.push_back(std::bit_cast<double>(random()));
-    const double n = static_cast<double>(static_cast<std::int64_t>(random() >> (random() % 64)) >> 1);
+    const double n =
+        static_cast<double>(static_cast<std::int64_t>(random() >> (random() % 64)) >> 1);
     out.push_back((n + 0.5) / 100 * EuroRate);
     out.push_back((n + 0.5) / EuroRate);
     out.push_back(n + 0.5);

@@ -66,7 +66,8 @@ void ExpectParses(const ParseCase& c) {
   const int error_number = errno;
   EXPECT_EQ(Bits(got), Bits(c.expected))
       << "text '" << c.text << "' (" << c.why << "): got " << got << ", expected " << c.expected;
-  EXPECT_EQ(error_number, c.range_error ? ERANGE : kUntouched) << "text '" << c.text << "' (" << c.why << ")";
+  EXPECT_EQ(error_number, c.range_error ? ERANGE : kUntouched)
+      << "text '" << c.text << "' (" << c.why << ")";
 }
 
 // The worked cases of the amount grammar and the arithmetic.
@@ -99,7 +100,8 @@ constexpr ParseCase kWorkedCases[] = {
     {"12345678901234567890123", 1.2345678901234568e22, false, "M = 1234567890123456789, k = 4"},
     {"0.002877", 0.0028770000000000002, false, "double rounding: one unit above the nearest"},
     {"1e308", 9.999999999999998e307, false, "truncated in the top binade"},
-    {"1.7976931348623159e308", 1.7976931348623157e308, false, "largest finite double, not infinity"},
+    {"1.7976931348623159e308", 1.7976931348623157e308, false,
+     "largest finite double, not infinity"},
     {"1e309", kInf, true, "2^1024 or more"},
     {"1e5000", kInf, true, "exponent beyond 4932"},
     {"1e-400", 0.0, true, "below the smallest denormal"},
@@ -131,8 +133,8 @@ constexpr ParseCase kEdgeCases[] = {
     {"-00.0120e+3", -12.0, false, "M = 120, D = 3, P = -1, E = 3"},
     {"0e99999", 0.0, false, "no significant digit: zero whatever the exponent"},
     {"-0.000e-99999", -0.0, false, "no significant digit, negative"},
-    {"9223372036854776832.1", 9223372036854775808.0,
-     false, "the 20th digit is dropped, leaving a tie that goes to the even 2^63"},
+    {"9223372036854776832.1", 9223372036854775808.0, false,
+     "the 20th digit is dropped, leaving a tie that goes to the even 2^63"},
     {"9223372036854776833", 9223372036854777856.0, false, "just above the tie: rounds up"},
     {"5e-324", 4.9406564584124654e-324, false, "the smallest denormal itself"},
     {"2.5e-324", 0.0, true, "zero, not the smallest denormal"},
@@ -147,11 +149,11 @@ constexpr ParseCase kEdgeCases[] = {
     {"1e99999999999999999999", kInf, true, "an exponent of many digits"},
     {"8.98846567431158e307", 8.98846567431158e307, false, "2^1023 itself, in the top binade"},
     {"-1e308", -9.999999999999998e307, false, "truncation toward zero, negative"},
-    {"\xA0" "5", 0.0, false, "no-break space is not white space"},
+    {"\2405", 0.0, false, "no-break space (0xA0) is not white space"},
     {" \t\n\v\f\r7", 7.0, false, "every white space character"},
     {"\r\n", 0.0, false, "only white space"},
-    {"5\0" "5"sv, 5.0, false, "a NUL ends the number"},
-    {"\0" "5"sv, 0.0, false, "a NUL is not white space"},
+    {"5\0005"sv, 5.0, false, "a NUL ends the number"},
+    {"\0005"sv, 0.0, false, "a NUL is not white space"},
     {"1\x80", 1.0, false, "a high byte ends the number"},
 };
 
@@ -166,7 +168,8 @@ TEST_P(ParseAmountWorked, EdgeCases) {
 }
 
 TEST_P(ParseAmountWorked, NotANumberKeepsTheSign) {
-  const std::pair<std::string_view, bool> kCases[] = {{"+NAN", false}, {"-NAN", true}, {"+NANO", false}};
+  const std::pair<std::string_view, bool> kCases[] = {
+      {"+NAN", false}, {"-NAN", true}, {"+NANO", false}};
   for (const auto& [text, negative] : kCases) {
     errno = kUntouched;
     const double got = ParseAmount(text);
@@ -179,8 +182,8 @@ TEST_P(ParseAmountWorked, NotANumberKeepsTheSign) {
 // The product passes the extended range during scaling: a trapped overflow, with nothing
 // recorded anywhere.
 TEST_P(ParseAmountWorked, ExtendedOverflowThrows) {
-  for (std::string_view text : {"2e4932"sv, "1.2e4932"sv, "99999e4932"sv, "-2e4932"sv,
-                                "1000000000000000000e4932"sv}) {
+  for (std::string_view text :
+       {"2e4932"sv, "1.2e4932"sv, "99999e4932"sv, "-2e4932"sv, "1000000000000000000e4932"sv}) {
     errno = kUntouched;
     try {
       ParseAmount(text);
@@ -255,7 +258,7 @@ TEST(ParseAmount, NeverReadsPastTheText) {
     double expected;
   };
   const Case kCases[] = {
-      {"12345", 2, 12.0}, {"1.55", 3, 1.5}, {"1e5", 2, 1.0}, {"1e-5", 3, 1.0},
+      {"12345", 2, 12.0}, {"1.55", 3, 1.5},  {"1e5", 2, 1.0}, {"1e-5", 3, 1.0},
       {"+INF", 3, 0.0},   {"-NAN", 2, -0.0}, {"  7", 2, 0.0}, {"0.5", 2, 0.0},
   };
   for (const Case& c : kCases) {
@@ -375,8 +378,9 @@ TEST(ParseAmount, NearestDoubleWhereTheRoundingIsExact) {
     if (decimals == 0) {
       std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(below));
     } else {
-      std::snprintf(text, sizeof text, "%llu.%0*llu", static_cast<unsigned long long>(below / divisor),
-                    decimals, static_cast<unsigned long long>(below % divisor));
+      std::snprintf(text, sizeof text, "%llu.%0*llu",
+                    static_cast<unsigned long long>(below / divisor), decimals,
+                    static_cast<unsigned long long>(below % divisor));
     }
     ASSERT_EQ(Bits(ParseAmount(text)), Bits(std::strtod(text, nullptr))) << text;
   }
@@ -402,7 +406,8 @@ TEST(ParseAmount, AgreesWithHardwareExtended) {
         text += static_cast<char>('0' + (d == 0 && pick(4) != 0 ? 1 + pick(9) : pick(10)));
       }
       if (pick(5) != 0) {
-        static constexpr int kCentres[] = {0, 0, 15, 22, 27, 300, 308, -300, -308, -320, -324, 4900, 4932, -4932, -4950};
+        static constexpr int kCentres[] = {0,    0,    15,   22,   27,   300,   308,  -300,
+                                           -308, -320, -324, 4900, 4932, -4932, -4950};
         const int centre = kCentres[pick(std::size(kCentres))];
         const int exponent = centre + static_cast<int>(pick(41)) - 20;
         text += pick(2) == 0 ? 'e' : 'E';
