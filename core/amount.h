@@ -27,9 +27,12 @@ inline constexpr double EuroRate = 1936.27;
 // Never reads outside `text`; any bytes, NUL and 0x80..0xFF included, are accepted.
 double ParseAmount(std::string_view text);
 
-// The value rounded half up to `count` decimals, returned unrounded to double. Throws
-// EInvalidOp for an infinite or NaN value, EOverflow when value * 10^count passes the double
-// range.
+// The value rounded half up to `count` decimals, returned unrounded to double: t = 10^count x
+// value stored as a double, r = floor(t), plus one when t - floor(t) >= 0.5, then r / 10^count
+// in extended. 10^count is exact for counts 0..27; a negative count rounds to tens, hundreds,
+// ... through the rounded reciprocal of 10^-count. Throws EInvalidOp for an infinite or NaN
+// value, EOverflow when value * 10^count passes the double range or 10^|count| the extended
+// range (|count| > 4932).
 Extended RoundDecimals(std::int32_t count, double value);
 
 // Lire to euro, rounded half up to cents. Throws EInvalidOp for an infinite or NaN amount.
