@@ -244,7 +244,7 @@ failed, 2 for a command line that cannot be run.
 
 std::string_view VersionText() {
   return "pavik-convert (Pavik) " PAVIK_VERSION "\n"
-         "Copyright (C) 2001 Pavik. Free to use and to pass on; there is NO WARRANTY.\n";
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 std::string_view UsageHint() {
