@@ -1,4 +1,6 @@
 // The program's entry: settings, application object, the two windows, the event loop, exit.
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <QApplication>
@@ -13,7 +15,28 @@
 #include "platform/locale_settings.h"
 #include "platform/settings_watch.h"
 
+namespace {
+
+// Without a display the toolkit would abort with a message of its own; say instead what the
+// program needs. An explicit platform choice (the tests' offscreen one) is left to the toolkit.
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (!HasDisplay()) {
+    std::fputs("pavik: this is a desktop program and needs a graphical session (no DISPLAY or\n"
+               "WAYLAND_DISPLAY is set). Start it from the desktop, or under a virtual X server\n"
+               "with: xvfb-run -a pavik\n",
+               stderr);
+    return 1;
+  }
   // The regional settings are complete before any window exists; the watch comes first so
   // that no change can fall between it and the first read.
   auto watch = std::make_unique<pavik::SettingsWatch>();
