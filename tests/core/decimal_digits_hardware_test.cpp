@@ -3,6 +3,7 @@
 // (correctly rounded) rather than taken from the core's tables. Only on x86-64.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -14,6 +15,7 @@
 
 #include "core/decimal_digits.h"
 #include "core/lire_text.h"
+#include "core/regional_settings.h"
 
 namespace pavik {
 namespace {
@@ -212,6 +214,48 @@ TEST_F(DecimalDigitsHardware, TheTextsOwnArguments) {
     ASSERT_EQ(FromCore(ToDecimalDigits(value, 15, std::nullopt)), hardware_.Digits(value, 15, std::nullopt))
         << std::hexfloat << value;
     ASSERT_EQ(FromCore(ToDecimalDigits(value, 18, 0)), hardware_.Digits(value, 18, 0))
+        << std::hexfloat << value;
+  }
+}
+
+// The euro text takes a shortcut for doubles within half an ulp of a whole number of cents.
+// Its text must be the x87 steps' digits in the general layout at precision 15.
+TEST_F(DecimalDigitsHardware, EuroTextMatchesTheSteps) {
+  auto general_text = [](const Record& r) {
+    if (r.point == 32767) return std::string("INF");
+    if (r.point == -32768) return std::string("NAN");
+    std::string text = r.negative ? "-" : "";
+    const int k = static_cast<int>(r.digits.size());
+    if (r.point > 15 || r.point < -3) {
+      text += r.digits.substr(0, 1);
+      if (k > 1) text += "." + r.digits.substr(1);
+      text += "E" + std::to_string(r.point - 1);
+    } else if (r.point >= 1) {
+      std::string integer = r.digits.substr(0, static_cast<std::size_t>(std::min(k, r.point)));
+      integer.resize(static_cast<std::size_t>(r.point), '0');
+      text += integer;
+      if (k > r.point) text += "." + r.digits.substr(static_cast<std::size_t>(r.point));
+    } else {
+      text += "0";
+      if (k > 0) text += "." + std::string(static_cast<std::size_t>(-r.point), '0') + r.digits;
+    }
+    return text;
+  };
+  TRegionalSettings settings;
+  settings.DecimalMark = '.';
+  Random random{2002};
+  for (int i = 0; i < 300000; ++i) {
+    double value;
+    if (random.Below(2) == 0) {
+      value = Draw(random);
+    } else {  // whole cents of 1 to 16 digits and their next neighbours
+      const std::uint64_t cents = random.Next() % 10000000000000000u >> random.Below(50);
+      value = static_cast<double>(cents) / 100.0;
+      const int step = random.Below(3) - 1;
+      if (step != 0) value = std::nextafter(value, step * HUGE_VAL);
+      if (random.Below(2) == 0) value = -value;
+    }
+    ASSERT_EQ(FormatEuroText(value, settings), general_text(hardware_.Digits(value, 15, std::nullopt)))
         << std::hexfloat << value;
   }
 }

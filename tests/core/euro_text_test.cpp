@@ -152,6 +152,95 @@ TEST(FormatEuroText, WholeCentAmountsReadExactly) {
   }
 }
 
+// The euro text takes a shortcut for doubles within half an ulp of a whole number of cents
+// below 10^13. Whatever it takes, the text must be the general layout's at precision 15, char
+// for char: the sweep aims at whole cents, their neighbours a few ulps away (just outside the
+// shortcut's reach), the edges of its range and doubles of those magnitudes at random.
+class EuroTextAgainstGeneralLayout : public ::testing::Test {
+ protected:
+  void ExpectSame(double value) {
+    for (char mark : {'.', ','}) {
+      const std::string euro = FormatEuroText(value, WithDecimalMark(mark));
+      const std::string general = GeneralNumberText(value, 15, mark);
+      if (euro != general && ++mismatches_ <= 10) {
+        ADD_FAILURE() << std::hexfloat << value << std::defaultfloat << " (" << value
+                      << "): euro text '" << euro << "', general layout '" << general << "'";
+      }
+    }
+  }
+  void ExpectSameAround(double value, int ulps) {
+    double below = value;
+    double above = value;
+    ExpectSame(value);
+    for (int i = 0; i < ulps; ++i) {
+      below = std::nextafter(below, -std::numeric_limits<double>::infinity());
+      above = std::nextafter(above, std::numeric_limits<double>::infinity());
+      ExpectSame(below);
+      ExpectSame(above);
+    }
+  }
+
+  int mismatches_ = 0;
+};
+
+TEST_F(EuroTextAgainstGeneralLayout, WholeCentsAndTheirNeighbours) {
+  std::uint64_t state = 0x2545F4914F6CDD1Du;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const int digits = 1 + static_cast<int>((state >> 33) % 16);  // 1 to 16 digits of cents
+    std::uint64_t limit = 1;
+    for (int d = 0; d < digits; ++d) limit *= 10;
+    const std::uint64_t cents = (state >> 7) % limit;
+    const double value = static_cast<double>(cents) / 100.0;
+    ExpectSameAround((state & 1) != 0 ? -value : value, 3);
+  }
+}
+
+// Cents whose digits end in runs of 9s or 0s, where the 18-digit form and the cut meet carries.
+TEST_F(EuroTextAgainstGeneralLayout, CentsNextToPowersOfTen) {
+  for (int digits = 1; digits <= 16; ++digits) {
+    std::uint64_t power = 1;
+    for (int d = 0; d < digits; ++d) power *= 10;
+    for (std::uint64_t offset : {0u, 1u, 2u, 5u, 9u, 10u, 11u, 50u, 99u, 100u, 101u}) {
+      for (std::uint64_t cents : {power - offset, power + offset, power / 2 + offset}) {
+        if (cents == 0) continue;
+        ExpectSameAround(static_cast<double>(cents) / 100.0, 4);
+        ExpectSameAround(-static_cast<double>(cents) / 100.0, 4);
+      }
+    }
+  }
+}
+
+TEST_F(EuroTextAgainstGeneralLayout, EdgesOfTheShortcutsRange) {
+  const double edges[] = {
+      0.0078125,          // 2^-7, the smallest magnitude the shortcut looks at
+      0.005,              // half a cent: rounds to one cent, but lies below 2^-7
+      0.01,               // one cent
+      0.015,              // a half cent above it
+      17592186044416.0,   // 2^44, the first magnitude past its range
+      8796093022208.0,    // 2^43
+      1e13,               // 10^15 cents: sixteen digits
+      9999999999999.99,   // the largest whole-cent amount of fifteen digits
+      9999999999999.995,  // halfway to 10^13
+      4503599627370496.0 / 100.0,  // 2^52 cents
+      0.0625, 0.125, 0.25, 0.5, 1.0, 2.0, 1024.0,  // powers of two: the binade's lower ulp
+  };
+  for (const double edge : edges) {
+    ExpectSameAround(edge, 40);
+    ExpectSameAround(-edge, 40);
+  }
+}
+
+TEST_F(EuroTextAgainstGeneralLayout, RandomDoublesOfTheSameMagnitudes) {
+  std::uint64_t state = 77;
+  for (int i = 0; i < 300000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    // Exponent fields from 2^-9 to 2^46, random significands and signs.
+    const std::uint64_t field = 1023 - 9 + (state >> 58) % 56;
+    ExpectSame(FromBits((state & 0x800FFFFFFFFFFFFFu) | (field << 52)));
+  }
+}
+
 struct DigitsCase {
   double value;
   int precision;
