@@ -1,5 +1,6 @@
 #include "core/lire_text.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -49,38 +50,97 @@ struct DigitsNumber {
   }
 };
 
-// The same number text for a whole number below 10^18, written from its last digit backwards.
+// Every group of three digits, each entry a blank for the group mark and the three digits,
+// so that a group and its mark take one four-byte store and one byte.
+struct DigitGroups {
+  char text[1000][4];
+};
+constexpr DigitGroups MakeDigitGroups() {
+  DigitGroups out{};
+  for (int group = 0; group < 1000; ++group) {
+    out.text[group][0] = ' ';
+    out.text[group][1] = static_cast<char>('0' + group / 100);
+    out.text[group][2] = static_cast<char>('0' + group / 10 % 10);
+    out.text[group][3] = static_cast<char>('0' + group % 10);
+  }
+  return out;
+}
+constexpr DigitGroups kDigitGroups = MakeDigitGroups();
+
+// 10^0 .. 10^18, to count the digits of a whole number below 10^18.
+struct PowersOfTen {
+  std::uint64_t power[19];
+};
+constexpr PowersOfTen MakePowersOfTen() {
+  PowersOfTen out{};
+  std::uint64_t power = 1;
+  for (auto& entry : out.power) {
+    entry = power;
+    power *= 10;
+  }
+  return out;
+}
+constexpr PowersOfTen kPowersOfTen = MakePowersOfTen();
+
+// The same number text for a whole number below 10^18, written from its last group backwards.
 struct WholeNumber {
   std::uint64_t value;
-  int count;  // of decimal digits; 0 for zero
+  std::size_t length;  // of the number text, group marks included
 
   static WholeNumber Of(std::uint64_t value) {
-    int count = 0;
-    for (std::uint64_t power = 1; count < 19 && value >= power; power *= 10) ++count;
-    return {value, count};
+    if (value == 0) return {0, 1};
+    // 1233 / 4096 is just above log10(2): the bit width gives the count or one less.
+    const auto guess = static_cast<unsigned>((64 - std::countl_zero(value)) * 1233) >> 12;
+    const unsigned count = guess + (value >= kPowersOfTen.power[guess] ? 1u : 0u);
+    return {value, count + (count - 1) / 3};
   }
 
-  std::size_t Length() const {
-    return count == 0 ? 1 : static_cast<std::size_t>(count + (count - 1) / 3);
-  }
+  std::size_t Length() const { return length; }
 
   char* Write(char* p, char group_mark) const {
     char* const end = p + Length();
     char* q = end;
     std::uint64_t rest = value;
-    int in_group = 0;
-    do {
-      if (in_group == 3) {
-        *--q = group_mark;
-        in_group = 0;
-      }
-      *--q = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-      ++in_group;
-    } while (rest != 0);
+    while (rest >= 1000) {
+      const auto group = static_cast<unsigned>(rest % 1000);
+      rest /= 1000;
+      q -= 4;
+      std::memcpy(q, kDigitGroups.text[group], 4);
+      *q = group_mark;
+    }
+    // The first group: its last one to three digits, without the leading zeros.
+    const char* const lead = kDigitGroups.text[rest];
+    if (rest >= 100) {
+      std::memcpy(q - 3, lead + 1, 3);
+    } else if (rest >= 10) {
+      std::memcpy(q - 2, lead + 2, 2);
+    } else {
+      q[-1] = lead[3];
+    }
     return end;
   }
 };
+
+// The layout entry's characters around the number text, with "$" written as the symbol.
+template <typename Number>
+char* WriteMoneyText(char* p, std::string_view layout, std::string_view symbol,
+                     const Number& number, char group_mark) {
+  for (char c : layout) {
+    if (c == '@') break;
+    if (c == '$') {
+      if (!symbol.empty()) std::memcpy(p, symbol.data(), symbol.size());
+      p += symbol.size();
+    } else if (c == '*') {
+      p = number.Write(p, group_mark);
+    } else {
+      *p++ = c;
+    }
+  }
+  return p;
+}
+
+// A text of up to this many bytes is built on the stack and appended at once.
+constexpr std::size_t kShortText = 64;
 
 template <typename Number>
 void AppendMoneyText(std::string& out, const Number& number, bool negative,
@@ -90,25 +150,22 @@ void AppendMoneyText(std::string& out, const Number& number, bool negative,
   const std::string_view layout(kLayouts[entry], 5);
   const std::string_view symbol = settings.CurrencySymbol;
 
+  // Every entry holds one "$", one "*" and at most three other characters.
+  const std::size_t number_length = number.Length();
+  if (symbol.size() + number_length + 3 <= kShortText) {
+    char text[kShortText];
+    const char* const end = WriteMoneyText(text, layout, symbol, number, settings.GroupMark);
+    out.append(text, static_cast<std::size_t>(end - text));
+    return;
+  }
   std::size_t length = 0;
   for (char c : layout) {
     if (c == '@') break;
-    length += c == '$' ? symbol.size() : (c == '*' ? number.Length() : 1);
+    length += c == '$' ? symbol.size() : (c == '*' ? number_length : 1);
   }
   const std::size_t start = out.size();
   out.resize(start + length);
-  char* p = out.data() + start;
-  for (char c : layout) {
-    if (c == '@') break;
-    if (c == '$') {
-      if (!symbol.empty()) std::memcpy(p, symbol.data(), symbol.size());
-      p += symbol.size();
-    } else if (c == '*') {
-      p = number.Write(p, settings.GroupMark);
-    } else {
-      *p++ = c;
-    }
-  }
+  WriteMoneyText(out.data() + start, layout, symbol, number, settings.GroupMark);
 }
 
 }  // namespace

@@ -174,6 +174,43 @@ TEST(FormatLireText, GroupsOfThreeAtEveryLength) {
   }
 }
 
+// The digit count decides the first group's length: every step from 10^k - 1 to 10^k, and
+// amounts one off either side, against the decimal string with marks inserted from the right.
+TEST(FormatLireText, DigitCountsAtEveryPowerOfTen) {
+  const TRegionalSettings plain = Settings("", 1, 5, '.', ',');
+  auto grouped = [](std::uint64_t amount) {
+    std::string text = std::to_string(amount);
+    for (int at = static_cast<int>(text.size()) - 3; at > 0; at -= 3) {
+      text.insert(static_cast<std::size_t>(at), ".");
+    }
+    return text;
+  };
+  std::uint64_t power = 1;
+  for (int k = 0; k <= 15; ++k, power *= 10) {  // below 2^53 every amount is a double
+    for (std::uint64_t amount : {power - 1, power, power + 1, 2 * power - 1, 9 * power}) {
+      if (amount == 0) continue;
+      const auto value = static_cast<double>(amount);
+      EXPECT_EQ(FormatLireText(value, plain), grouped(amount)) << amount;
+      EXPECT_EQ(FormatLireText(-value, plain), "-" + grouped(amount)) << amount;
+    }
+  }
+}
+
+// Symbols of every length from none to past a short text's room, in a layout with the symbol
+// first and one with it last, around the longest number text.
+TEST(FormatLireText, SymbolsOfEveryLengthAroundTheLongestNumber) {
+  const double amount = -(1e18 - 128);
+  const std::string number = "999.999.999.999.999.872";
+  std::string symbol;
+  for (int length = 0; length <= 80; ++length) {
+    EXPECT_EQ(FormatLireText(amount, Settings(symbol, 0, 14, '.', ',')), "(" + symbol + " " + number + ")")
+        << length << " bytes";
+    EXPECT_EQ(FormatLireText(-amount, Settings(symbol, 3, 0, '.', ',')), number + " " + symbol)
+        << length << " bytes";
+    symbol += static_cast<char>('a' + length % 26);
+  }
+}
+
 // Whole numbers from the integer path and from the digit generation must agree: amounts
 // whose digits end in zeros, powers of ten at the edge of each group, and the 2^53 range
 // where doubles step by 2 and more.
