@@ -532,39 +532,44 @@ EuroToLireSteps ConvertEuroToLireSteps(double euro) {
 
 double ParseAmount(std::string_view text) {
   using namespace amount_steps;
-  // The commonest texts are plain decimals: a non-zero digit first, at most 19 digits with at
-  // most one mark among them, and nothing after them that could continue the number. Then all
-  // digits are significant, M is all of them and k is minus the count after the mark.
-  if (!text.empty() && DigitValue(text[0]) - 1 < 9) {
-    const std::size_t size = text.size();
-    const std::size_t run_end = size < 20 ? size : 20;  // 19 digits and a mark
+  // The commonest texts are plain decimals: an optional sign, a non-zero digit, at most 19
+  // digits with at most one mark among them, and nothing after them that could continue the
+  // number. Then all digits are significant, M is all of them and k is minus the count after
+  // the mark; rounding to nearest is symmetric, so the sign goes on last.
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  if (p != end && DigitValue(*p) - 1 < 9) {
+    const char* const first = p;
     std::uint64_t m = 0;
-    std::size_t i = 0;
-    std::size_t mark = size;
-    for (; i != run_end; ++i) {
-      const unsigned digit = DigitValue(text[i]);
-      if (digit <= 9) {
+    const char* const whole_end = end - p > 19 ? p + 19 : end;
+    for (unsigned digit; p != whole_end && (digit = DigitValue(*p)) <= 9; ++p) m = m * 10 + digit;
+    std::size_t decimals = 0;
+    if (p != end && *p == '.') {
+      const char* const point = ++p;
+      const auto room = static_cast<std::ptrdiff_t>(19 - (point - 1 - first));
+      const char* const fraction_end = end - p > room ? p + room : end;
+      for (unsigned digit; p != fraction_end && (digit = DigitValue(*p)) <= 9; ++p) {
         m = m * 10 + digit;
-      } else if (text[i] == '.' && mark == size) {
-        mark = i;
-      } else {
-        break;
       }
+      decimals = static_cast<std::size_t>(p - point);
     }
-    const std::size_t digits = mark == size ? i : i - 1;
-    const bool continues = i != size && (DigitValue(text[i]) <= 9 || text[i] == '.' ||
-                                         text[i] == 'e' || text[i] == 'E');
-    if (digits <= 19 && !continues) {
-      const std::size_t decimals = mark == size ? 0 : i - mark - 1;
+    const bool continues =
+        p != end && (DigitValue(*p) <= 9 || *p == '.' || *p == 'e' || *p == 'E');
+    if (!continues) {
       FpFlags flags;
+      double magnitude;
       if (decimals == 0) {
-        if (m < kTwoTo53) return static_cast<double>(m);
-        return ToDouble(ExtendedFromUint64(m), Rounding::Nearest, flags);
+        magnitude = m < kTwoTo53 ? static_cast<double>(m)
+                                 : ToDouble(ExtendedFromUint64(m), Rounding::Nearest, flags);
+      } else {
+        // M / 10^decimals lies between 10^-19 and 2^64: no range rule applies.
+        magnitude = ToDouble(
+            DivideByFixed(ExtendedFromUint64(m), kPow10Divisors.divisor[decimals], flags),
+            Rounding::Nearest, flags);
       }
-      // M / 10^decimals lies between 10^-19 and 2^64: no range rule applies.
-      const Extended quotient =
-          DivideByFixed(ExtendedFromUint64(m), kPow10Divisors.divisor[decimals], flags);
-      return ToDouble(quotient, Rounding::Nearest, flags);
+      return *begin == '-' ? -magnitude : magnitude;
     }
   }
 

@@ -361,15 +361,22 @@ TEST(ScalePower, ExactUpTo27) {
 
 // Up to 19 significant digits, a whole number below 2^64, or a value below 10^15 with at most
 // four decimals, reads as the double nearest to it, as the C library's correctly rounded
-// reading gives it.
+// reading gives it; with a sign in front, as the signed double.
 TEST(ParseAmount, NearestDoubleWhereTheRoundingIsExact) {
   std::mt19937_64 random(20020101);
   char text[64];
+  auto expect_nearest = [](const char* digits) {
+    for (const char* sign : {"", "-", "+"}) {
+      const std::string signed_text = std::string(sign) + digits;
+      ASSERT_EQ(Bits(ParseAmount(signed_text)), Bits(std::strtod(signed_text.c_str(), nullptr)))
+          << signed_text;
+    }
+  };
   for (int i = 0; i < 200000; ++i) {
     std::uint64_t whole = random() >> (random() % 64);
     if (whole >= 10000000000000000000u) whole /= 10;  // keep to 19 digits
     std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(whole));
-    ASSERT_EQ(Bits(ParseAmount(text)), Bits(std::strtod(text, nullptr))) << text;
+    expect_nearest(text);
     const std::uint64_t scaled = random() % 10000000000000000000u;  // < 10^15 x 10^4
     const int decimals = static_cast<int>(random() % 5);
     std::uint64_t divisor = 1;
@@ -382,7 +389,7 @@ TEST(ParseAmount, NearestDoubleWhereTheRoundingIsExact) {
                     static_cast<unsigned long long>(below / divisor), decimals,
                     static_cast<unsigned long long>(below % divisor));
     }
-    ASSERT_EQ(Bits(ParseAmount(text)), Bits(std::strtod(text, nullptr))) << text;
+    expect_nearest(text);
   }
 }
 
