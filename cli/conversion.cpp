@@ -16,15 +16,21 @@ AmountConverter::AmountConverter(Direction direction, TRegionalSettings settings
       settings_(std::move(settings)),
       has_nul_mark_(settings_.DecimalMark == '\0' || settings_.GroupMark == '\0') {}
 
-bool AmountConverter::Convert(std::string_view amount, std::string& out,
-                              std::string& message) const {
+namespace {
+
+// Convert for one direction, inline in the loops below so that a line costs no call of its
+// own and no test of the direction.
+template <Direction kDirection>
+[[gnu::always_inline]] inline bool ConvertTo(const TRegionalSettings& settings, bool has_nul_mark,
+                                             std::string_view amount, std::string& out,
+                                             std::string& message) {
   const std::size_t start = out.size();
   try {
     const double value = ParseAmount(amount);
-    if (direction_ == Direction::ToEuro) {
-      AppendEuroText(out, ConvertLireToEuro(value), settings_);
+    if constexpr (kDirection == Direction::ToEuro) {
+      AppendEuroText(out, ConvertLireToEuro(value), settings);
     } else {
-      AppendLireText(out, ConvertEuroToLire(value), settings_);
+      AppendLireText(out, ConvertEuroToLire(value), settings);
     }
   } catch (const EMathError& fault) {
     out.resize(start);
@@ -33,11 +39,43 @@ bool AmountConverter::Convert(std::string_view amount, std::string& out,
   }
   // The symbol comes from a C string or an argument and cannot hold a byte of code 0, so
   // every such byte in the text is a mark.
-  if (has_nul_mark_) {
+  if (has_nul_mark) {
     out.erase(std::remove(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '\0'),
               out.end());
   }
   return true;
+}
+
+template <Direction kDirection>
+bool ConvertLinesTo(const TRegionalSettings& settings, bool has_nul_mark, LineReader& input,
+                    OutputBuffer& out, OutputBuffer& errors) {
+  bool all_converted = true;
+  std::uint64_t line_number = 0;
+  std::string message;
+  std::string& text = out.Text();
+  while (input.Refill()) {
+    while (const auto line = input.NextLine()) {
+      ++line_number;
+      if (!ConvertTo<kDirection>(settings, has_nul_mark, *line, text, message)) [[unlikely]] {
+        all_converted = false;
+        AppendFaultReport(errors.Text(), line_number, message);
+      }
+      text += '\n';
+      out.FlushIfFull();
+    }
+    out.Flush();
+    errors.TryFlush();
+  }
+  return all_converted;
+}
+
+}  // namespace
+
+bool AmountConverter::Convert(std::string_view amount, std::string& out,
+                              std::string& message) const {
+  return direction_ == Direction::ToEuro
+             ? ConvertTo<Direction::ToEuro>(settings_, has_nul_mark_, amount, out, message)
+             : ConvertTo<Direction::ToLire>(settings_, has_nul_mark_, amount, out, message);
 }
 
 void AppendFaultReport(std::string& out, std::uint64_t line_number, std::string_view message) {
@@ -53,24 +91,11 @@ void AppendFaultReport(std::string& out, std::uint64_t line_number, std::string_
 
 bool ConvertLines(const AmountConverter& converter, LineReader& input, OutputBuffer& out,
                   OutputBuffer& errors) {
-  bool all_converted = true;
-  std::uint64_t line_number = 0;
-  std::string message;
-  std::string& text = out.Text();
-  while (input.Refill()) {
-    while (const auto line = input.NextLine()) {
-      ++line_number;
-      if (!converter.Convert(*line, text, message)) {
-        all_converted = false;
-        AppendFaultReport(errors.Text(), line_number, message);
-      }
-      text += '\n';
-      out.FlushIfFull();
-    }
-    out.Flush();
-    errors.TryFlush();
-  }
-  return all_converted;
+  return converter.direction() == Direction::ToEuro
+             ? ConvertLinesTo<Direction::ToEuro>(converter.settings(), converter.has_nul_mark(),
+                                                 input, out, errors)
+             : ConvertLinesTo<Direction::ToLire>(converter.settings(), converter.has_nul_mark(),
+                                                 input, out, errors);
 }
 
 bool ConvertAmounts(const AmountConverter& converter, std::span<const std::string_view> amounts,

@@ -30,7 +30,9 @@ class AmountConverter {
   // nothing, puts the fault's message into `message` and returns false.
   bool Convert(std::string_view amount, std::string& out, std::string& message) const;
 
+  Direction direction() const { return direction_; }
   const TRegionalSettings& settings() const { return settings_; }
+  bool has_nul_mark() const { return has_nul_mark_; }  // DecimalMark or GroupMark is code 0
 
  private:
   Direction direction_;
