@@ -14,7 +14,7 @@ ReadError::ReadError(int error_number)
 LineReader::LineReader(int fd, std::size_t chunk)
     : fd_(fd),
       chunk_(std::max<std::size_t>(chunk, 1)),
-      buffer_(std::make_unique<char[]>(chunk_)),
+      buffer_(std::make_unique<char[]>(chunk_ + kPadding)),
       capacity_(chunk_) {}
 
 bool LineReader::Refill() {
@@ -29,7 +29,7 @@ bool LineReader::Refill() {
   if (capacity_ - end_ < (chunk_ + 1) / 2) {
     // Doubling keeps a long line linear in its length: it is never moved while it grows.
     const std::size_t capacity = std::max(capacity_ * 2, end_ + chunk_);
-    auto grown = std::make_unique<char[]>(capacity);
+    auto grown = std::make_unique<char[]>(capacity + kPadding);
     std::memcpy(grown.get(), buffer_.get(), end_);
     buffer_ = std::move(grown);
     capacity_ = capacity;

@@ -11,7 +11,9 @@
 // delivers is answered before the next one is waited for.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -47,11 +49,8 @@ class LineReader {
   std::optional<std::string_view> NextLine() {
     const std::size_t available = end_ - begin_;
     if (available > scanned_) {
-      const void* newline = std::memchr(buffer_.get() + begin_ + scanned_, '\n',
-                                        available - scanned_);
-      if (newline != nullptr) {
-        const std::size_t length =
-            static_cast<std::size_t>(static_cast<const char*>(newline) - (buffer_.get() + begin_));
+      const std::size_t length = FindNewline(buffer_.get() + begin_, scanned_, available);
+      if (length != available) {
         const std::string_view line = Line(length);
         begin_ += length + 1;
         scanned_ = 0;
@@ -69,6 +68,33 @@ class LineReader {
   }
 
  private:
+  // Bytes readable past the end of what was read: a word-wide search may look at them.
+  static constexpr std::size_t kPadding = 8;
+
+  // The position of the first "\n" in start[from, available), or `available` if none. Short
+  // lines are the common case: the first two words are searched inline, eight bytes at a
+  // time (the lowest byte flagged by the zero-byte test is always a true match), and the
+  // rest by memchr.
+  static std::size_t FindNewline(const char* start, std::size_t from, std::size_t available) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    std::size_t at = from;
+    for (int word = 0; word < 2 && at < available; ++word, at += 8) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, start + at, sizeof bytes);
+      const std::uint64_t x = bytes ^ (kOnes * '\n');
+      const std::uint64_t found = (x - kOnes) & ~x & kHighs;
+      if (found != 0) {
+        const std::size_t length = at + static_cast<std::size_t>(std::countr_zero(found) >> 3);
+        return length < available ? length : available;
+      }
+    }
+    if (at >= available) return available;
+    const void* newline = std::memchr(start + at, '\n', available - at);
+    return newline == nullptr ? available
+                              : static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+  }
+
   std::string_view Line(std::size_t length) const {
     const char* start = buffer_.get() + begin_;
     if (length > 0 && start[length - 1] == '\r') --length;
@@ -77,7 +103,7 @@ class LineReader {
 
   int fd_;
   std::size_t chunk_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;  // capacity_ bytes and kPadding more, all initialised
   std::size_t capacity_;
   std::size_t begin_ = 0;    // first byte not yet handed out
   std::size_t end_ = 0;      // one past the last byte read

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -107,6 +108,25 @@ TEST(LineReaderTest, LinesLongerThanTheBufferArriveWhole) {
   }
 }
 
+// Lines of every length up to a few words, read in chunks that end at every place in a line:
+// a newline is looked for a word at a time, and bytes past what was read (old lines moved
+// away, newlines among them) must never end a line.
+TEST(LineReaderTest, LinesOfEveryLengthAcrossChunkEnds) {
+  std::string input;
+  std::vector<std::string> expected;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('0' + (length + i) % 10);
+    input += line + (length % 3 == 0 ? "\r\n" : "\n");
+    expected.push_back(line);
+  }
+  for (const std::size_t chunk : std::vector<std::size_t>{1, 3, 7, 8, 9, 15, 16, 17, 64}) {
+    SCOPED_TRACE(chunk);
+    const Fd file = FileWith(input);
+    EXPECT_EQ(AllLines(file.get(), chunk), expected);
+  }
+}
+
 TEST(LineReaderTest, HandsOutCompleteLinesBeforeMoreInputArrives) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
@@ -131,6 +151,38 @@ TEST(LineReaderTest, HandsOutCompleteLinesBeforeMoreInputArrives) {
   EXPECT_EQ(reader.NextLine(), std::nullopt);
   EXPECT_FALSE(reader.Refill());
   EXPECT_FALSE(reader.Refill());
+}
+
+// A pipe delivers what has been written so far, so reads end anywhere and leave older bytes,
+// newlines among them, past the end of what was read. The input goes in pieces of 1 to 13
+// bytes, each one read and its complete lines handed out before the next is written.
+TEST(LineReaderTest, ShortReadsNeverEndALineAtOldBytes) {
+  std::string input;
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < 400; ++i) {
+    const std::size_t length = (i * 7) % 23;
+    std::string line;
+    for (std::size_t j = 0; j < length; ++j) line += static_cast<char>('a' + (i + j) % 26);
+    input += line + "\n";
+    expected.push_back(line);
+  }
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  Fd read_end(fds[0]);
+  Fd write_end(fds[1]);
+  LineReader reader(read_end.get(), 32);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, piece = 1; at < input.size(); at += piece, piece = piece % 13 + 1) {
+    const std::size_t size = std::min(piece, input.size() - at);
+    ASSERT_EQ(::write(write_end.get(), input.data() + at, size), static_cast<ssize_t>(size));
+    ASSERT_TRUE(reader.Refill());
+    while (const auto line = reader.NextLine()) lines.emplace_back(*line);
+  }
+  write_end.Close();
+  while (reader.Refill()) {
+    while (const auto line = reader.NextLine()) lines.emplace_back(*line);
+  }
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(LineReaderTest, ReadFailuresCarryTheSystemError) {
