@@ -47,4 +47,6 @@ void WriteFile(const std::string& file, const std::string& text) {
 
 // glibc's newlocale keeps the search list it builds from LOCPATH for good (the loaded locale
 // data refers to it), which LeakSanitizer reports once per lookup. Only the tests set LOCPATH.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+// The pattern matches anywhere in the frame's name: with glibc's debugging symbols installed
+// the frame reads __argz_add_sep, without them argz_add_sep.
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
