@@ -483,6 +483,40 @@ bool LireToEuroOnSignificands(double lire, double& euro) {
   return true;
 }
 
+// v = euro x EuroRate of ConvertEuroToLire on the integer significands, for a euro amount
+// from 2^-1000 to below 2^41 in magnitude, where the product and v are normal and |v| < 2^52.
+// The exact product of the two 53-bit significands has 105 or 106 bits; it is rounded to 64
+// bits and then to 53, to nearest with ties to even each time, as the stages' extended
+// product and its store do. Returns false outside that domain.
+bool EuroToLireProductOnSignificands(double euro, double& v) {
+  constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << 52;
+  constexpr std::uint64_t kRate53 = (kEuroRateBits & 0x000FFFFFFFFFFFFFu) | kImplicitBit;
+  constexpr int kRateExponent = 10;  // 2^10 <= EuroRate < 2^11
+  const auto bits = std::bit_cast<std::uint64_t>(euro);
+  const auto field = static_cast<int>((bits >> 52) & 0x7FF);
+  if (field < 1023 - 1000 || field >= 1023 + 41) return false;
+
+  const amount_division::Wide product =
+      amount_division::Wide{(bits & 0x000FFFFFFFFFFFFFu) | kImplicitBit} * kRate53;
+  const int top = static_cast<int>(product >> 105);  // 2^104 <= product < 2^106
+  int exponent = field - 1023 + kRateExponent + top;
+  const int shift = 41 + top;  // the bits below the 64 kept
+  auto wide = static_cast<std::uint64_t>(product >> shift);
+  const auto dropped = static_cast<std::uint64_t>(product) & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  wide += (dropped > half || (dropped == half && (wide & 1) != 0)) ? 1 : 0;
+  if (wide == 0) {  // carried out of the 64 bits
+    wide = 0x8000000000000000u;
+    ++exponent;
+  }
+  const DoubleSignificand v53 = RoundTo53(wide);
+  exponent += v53.carry;
+  v = std::bit_cast<double>((bits & kDoubleSignBit) |
+                            (static_cast<std::uint64_t>(exponent + 1023) << 52) |
+                            (v53.significand & 0x000FFFFFFFFFFFFFu));
+  return true;
+}
+
 double StoreResult(Extended value) {
   FpFlags flags;
   const double stored = ToDouble(value, Rounding::Nearest, flags);
@@ -633,11 +667,13 @@ double ConvertLireToEuro(double lire) {
 
 double ConvertEuroToLire(double euro) {
   using namespace amount_steps;
-  FpFlags flags;
-  const double v =
-      ToDouble(Mul(ExtendedFromDouble(euro, flags), kEuroRate, flags), Rounding::Nearest, flags);
-  if (flags.invalid || flags.overflow || !IsFiniteDouble(v)) [[unlikely]] {
-    return ConvertEuroToLireSteps(euro).lire;
+  double v;
+  if (!EuroToLireProductOnSignificands(euro, v)) [[unlikely]] {
+    FpFlags flags;
+    v = ToDouble(Mul(ExtendedFromDouble(euro, flags), kEuroRate, flags), Rounding::Nearest, flags);
+    if (flags.invalid || flags.overflow || !IsFiniteDouble(v)) [[unlikely]] {
+      return ConvertEuroToLireSteps(euro).lire;
+    }
   }
   // r / 1 is r itself, and r stores exactly.
   return HalfUpUnits(v);

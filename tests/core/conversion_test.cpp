@@ -416,6 +416,49 @@ TEST(Shortcuts, EveryCentCountOfLireToEuro) {
   }
 }
 
+// Euro amounts whose exact product with the rate lies at a tie of the rounding to 64 bits, or
+// rounds to 64 bits onto a tie of the rounding to 53, or both, and their neighbours: there the
+// order of the two roundings decides v. The significand is solved for from the rate's, whose
+// odd part has an inverse modulo every power of two. From 2^40 euro up, v's last bit is its
+// half, so a v one unit off changes the lire.
+TEST(Shortcuts, EuroToLireAtTheTiesOfBothRoundings) {
+  constexpr std::uint64_t kFraction = 0x000FFFFFFFFFFFFFu;
+  const std::uint64_t rate = (std::bit_cast<std::uint64_t>(EuroRate) & kFraction) | (kFraction + 1);
+  const int twos = std::countr_zero(rate);
+  const std::uint64_t odd = rate >> twos;
+  std::uint64_t inverse = odd;  // Newton's iteration doubles the correct low bits each time
+  for (int i = 0; i < 6; ++i) inverse *= 2 - odd * inverse;
+  ASSERT_EQ(odd * inverse, 1u);
+
+  std::mt19937_64 random(1936);
+  // The 53-bit product of two significands has 105 or 106 bits: 41 or 42 of them are dropped
+  // by the rounding to 64 bits, and 11 more by the rounding to 53.
+  for (const int below : {41, 42}) {
+    const std::uint64_t half = std::uint64_t{1} << (below - 1);
+    const std::uint64_t tie = std::uint64_t{0x400} << below;
+    for (const auto& [residue, bits] :
+         {std::pair{half, below}, std::pair{tie, below + 11}, std::pair{tie | half, below + 11}}) {
+      const int solved = bits - twos;  // low bits of the significand that the residue fixes
+      const std::uint64_t low_mask = (std::uint64_t{1} << solved) - 1;
+      const std::uint64_t low = ((residue >> twos) * inverse) & low_mask;
+      for (int i = 0; i < 3000; ++i) {
+        const std::uint64_t significand = ((kFraction + 1) | (random() & kFraction & ~low_mask)) | low;
+        // 2^-8 .. 2^40 euro, a third of them from 2^40.
+        const int exponent = i % 3 == 0 ? 40 : static_cast<int>(random() % 49) - 8;
+        for (const std::int64_t step : {0, -1, 1}) {
+          const double magnitude =
+              std::ldexp(static_cast<double>(significand + static_cast<std::uint64_t>(step)), exponent - 52);
+          for (const double euro : {magnitude, -magnitude}) {
+            ASSERT_EQ(Capture([&] { return ConvertEuroToLire(euro); }),
+                      Capture([&] { return ConvertEuroToLireSteps(euro).lire; }))
+                << "euro to lire of " << std::hexfloat << euro;
+          }
+        }
+      }
+    }
+  }
+}
+
 // p is 10^count exactly for the counts that squaring and multiplying keeps exact.
 TEST(DecimalScale, ExactPowers) {
   std::uint64_t power = 1;
