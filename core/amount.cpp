@@ -360,8 +360,9 @@ inline double HalfUpUnits(double t) {
   const std::uint64_t fraction = significand & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   // For a negative t, floor(t) is -(whole + 1) and adding one brings it back to -whole.
-  const bool up = negative ? fraction > half : fraction >= half;
-  const std::uint64_t rounded = whole + (up ? 1u : 0u);
+  // Up when fraction > half, or at the tie itself for a positive t; without a branch.
+  const std::uint64_t rounded =
+      whole + static_cast<std::uint64_t>(fraction + (negative ? 0u : 1u) > half);
   const auto magnitude = static_cast<double>(rounded);  // below 2^53: exact
   return negative ? -magnitude : magnitude;
 }
@@ -375,7 +376,7 @@ struct DoubleSignificand {
 constexpr DoubleSignificand RoundTo53(std::uint64_t significand) {
   const std::uint64_t rest = significand & 0x7FF;
   std::uint64_t kept = significand >> 11;
-  kept += (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ? 1 : 0;
+  kept += detail::RoundUpToEven(kept, rest, 0x400);
   if (kept == (std::uint64_t{1} << 53)) return {std::uint64_t{1} << 52, 1};
   return {kept, 0};
 }
@@ -422,7 +423,8 @@ double HundredthOf(std::uint64_t r, std::uint64_t sign) {
   }
   const std::uint64_t rest = high & 0x7FF;
   std::uint64_t kept = high >> 11;
-  kept += (rest > 0x400 || (rest == 0x400 && (sticky || (kept & 1) != 0))) ? 1 : 0;
+  // At the tie a sticky bit below it means more than half: up, as for an odd kept part.
+  kept += detail::RoundUpToEven(kept | (sticky ? 1u : 0u), rest, 0x400);
   // r / 25 lies in [2^(63 - leading), 2^(64 - leading)), and r / 100 a quarter of that.
   int exponent = 61 - leading;
   if (kept == (std::uint64_t{1} << 53)) {
@@ -458,7 +460,7 @@ bool LireToEuroOnSignificands(double lire, double& euro) {
   std::uint64_t t53 = product >> excess;
   const std::uint64_t dropped = product & ((std::uint64_t{1} << excess) - 1);
   const std::uint64_t half_unit = std::uint64_t{1} << (excess - 1);
-  t53 += (dropped > half_unit || (dropped == half_unit && (t53 & 1) != 0)) ? 1 : 0;
+  t53 += detail::RoundUpToEven(t53, dropped, half_unit);
   int et = eq + excess;
   if (t53 == (std::uint64_t{1} << 53)) {
     t53 = kImplicitBit;
@@ -476,8 +478,7 @@ bool LireToEuroOnSignificands(double lire, double& euro) {
     const std::uint64_t whole = t53 >> shift;
     const std::uint64_t fraction = t53 & ((std::uint64_t{1} << shift) - 1);
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    const bool up = sign != 0 ? fraction > half : fraction >= half;
-    r = whole + (up ? 1u : 0u);
+    r = whole + static_cast<std::uint64_t>(fraction + (sign != 0 ? 0u : 1u) > half);
   }
   euro = r == 0 ? 0.0 : HundredthOf(r, sign);
   return true;
@@ -504,7 +505,7 @@ bool EuroToLireProductOnSignificands(double euro, double& v) {
   auto wide = static_cast<std::uint64_t>(product >> shift);
   const auto dropped = static_cast<std::uint64_t>(product) & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  wide += (dropped > half || (dropped == half && (wide & 1) != 0)) ? 1 : 0;
+  wide += detail::RoundUpToEven(wide, dropped, half);
   if (wide == 0) {  // carried out of the 64 bits
     wide = 0x8000000000000000u;
     ++exponent;

@@ -68,8 +68,7 @@ constexpr RoundedQuotient DivideSignificands(std::uint64_t a, const FixedDivisor
   QuotientRemainder qr = DivideNormalized(high, low, divisor, d.reciprocal);
   // remainder < divisor, so comparing with divisor - remainder cannot overflow.
   const std::uint64_t rest = divisor - qr.remainder;
-  const bool up = qr.remainder > rest || (qr.remainder == rest && (qr.quotient & 1) != 0);
-  qr.quotient += up ? 1 : 0;
+  qr.quotient += detail::RoundUpToEven(qr.quotient, qr.remainder, rest);
   int carry = 0;
   if (qr.quotient == 0) {
     qr.quotient = 0x8000000000000000u;

@@ -135,6 +135,16 @@ constexpr int CountLeadingZeros128(U128 value) {
                    : 64 + CountLeadingZeros64(static_cast<std::uint64_t>(value));
 }
 
+// 1 when a part `dropped` below the kept bits rounds them up to nearest with ties to even,
+// `half` being half a unit of the last kept bit and `kept` holding that bit as bit 0; else 0.
+// Free of branches: on data the decision is a coin toss that a predicted branch would miss
+// half the time.
+constexpr std::uint64_t RoundUpToEven(std::uint64_t kept, std::uint64_t dropped,
+                                      std::uint64_t half) {
+  return static_cast<std::uint64_t>(dropped > half) |
+         (static_cast<std::uint64_t>(dropped == half) & kept & 1);
+}
+
 // Normal finite: integer bit set under an exponent from 1 to 0x7FFE.
 constexpr bool IsNormal(Extended value) {
   return (value.significand >> 63) != 0 &&
@@ -217,9 +227,8 @@ inline Extended Mul(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
     if (static_cast<unsigned>(biased - 1) < 0x7FFDu) {
       auto high = static_cast<std::uint64_t>(product >> 64);
       const auto low = static_cast<std::uint64_t>(product);
-      const bool up = (low >> 63) != 0 && ((low << 1) != 0 || (high & 1) != 0);
       flags.inexact |= low != 0;
-      high += up ? 1 : 0;
+      high += detail::RoundUpToEven(high, low, std::uint64_t{1} << 63);
       const int carry = high == 0 ? 1 : 0;
       if (carry != 0) high = 0x8000000000000000u;
       const auto sign = static_cast<std::uint16_t>((a.sign_exponent ^ b.sign_exponent) & 0x8000u);
@@ -241,9 +250,8 @@ inline Extended Div(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
           static_cast<std::uint64_t>(numerator) - quotient * b.significand;
       // remainder < divisor, so comparing with divisor - remainder cannot overflow.
       const std::uint64_t rest = b.significand - remainder;
-      const bool up = remainder > rest || (remainder == rest && (quotient & 1) != 0);
       flags.inexact |= remainder != 0;
-      quotient += up ? 1 : 0;
+      quotient += detail::RoundUpToEven(quotient, remainder, rest);
       const int carry = quotient == 0 ? 1 : 0;
       if (carry != 0) quotient = 0x8000000000000000u;
       const auto sign = static_cast<std::uint16_t>((a.sign_exponent ^ b.sign_exponent) & 0x8000u);
@@ -278,8 +286,7 @@ inline Extended AddNormal(Extended a, Extended b, bool subtract, FpFlags& flags)
   biased += 1 - zeros;
   auto high = static_cast<std::uint64_t>(normalized >> 64);
   const auto low = static_cast<std::uint64_t>(normalized);
-  const bool up = (low >> 63) != 0 && ((low << 1) != 0 || (high & 1) != 0);
-  high += up ? 1 : 0;
+  high += RoundUpToEven(high, low, std::uint64_t{1} << 63);
   if (high == 0) {
     high = 0x8000000000000000u;
     ++biased;
@@ -366,7 +373,7 @@ inline double ToDouble(Extended value, Rounding rounding, FpFlags& flags) {
       static_cast<unsigned>(biased - 1) < 2046u) {
     const std::uint64_t rest = value.significand & 0x7FF;
     std::uint64_t kept = value.significand >> 11;  // 53 bits, the integer bit included
-    kept += (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ? 1 : 0;
+    kept += detail::RoundUpToEven(kept, rest, 0x400);
     // The integer bit adds one to the exponent field, and a carry out of the significand
     // moves it up once more: the sum is the encoding in both cases.
     const std::uint64_t magnitude = (static_cast<std::uint64_t>(biased - 1) << 52) + kept;
