@@ -15,6 +15,7 @@
 #include "core/amount.h"
 #include "core/amount_steps.h"
 #include "core/math_error.h"
+#include "host_rounding.h"
 
 namespace pavik {
 namespace {
@@ -25,27 +26,8 @@ std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 constexpr double kMaxDouble = std::numeric_limits<double>::max();
 
-class HostRounding : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    saved_ = std::fegetround();
-    ASSERT_EQ(std::fesetround(GetParam()), 0);
-  }
-  void TearDown() override { std::fesetround(saved_); }
-
- private:
-  int saved_ = FE_TONEAREST;
-};
-
-std::string RoundingName(const ::testing::TestParamInfo<int>& info) {
-  switch (info.param) {
-    case FE_TONEAREST: return "ToNearest";
-    case FE_UPWARD: return "Upward";
-    case FE_DOWNWARD: return "Downward";
-    case FE_TOWARDZERO: return "TowardZero";
-  }
-  return "Unknown";
-}
+using test::HostRounding;
+using test::RoundingName;
 
 struct LireToEuroCase {
   std::string_view text;

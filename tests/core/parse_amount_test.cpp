@@ -18,6 +18,7 @@
 #include "core/math_error.h"
 #include "core/powers_of_ten.h"
 #include "fuzz/parse_amount_reference.h"
+#include "host_rounding.h"
 
 namespace pavik {
 namespace {
@@ -37,28 +38,8 @@ struct ParseCase {
   const char* why;
 };
 
-// Every case holds on any host rounding direction: the arithmetic is the core's own.
-class HostRounding : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    saved_ = std::fegetround();
-    ASSERT_EQ(std::fesetround(GetParam()), 0);
-  }
-  void TearDown() override { std::fesetround(saved_); }
-
- private:
-  int saved_ = FE_TONEAREST;
-};
-
-std::string RoundingName(const ::testing::TestParamInfo<int>& info) {
-  switch (info.param) {
-    case FE_TONEAREST: return "ToNearest";
-    case FE_UPWARD: return "Upward";
-    case FE_DOWNWARD: return "Downward";
-    case FE_TOWARDZERO: return "TowardZero";
-  }
-  return "Unknown";
-}
+using test::HostRounding;
+using test::RoundingName;
 
 void ExpectParses(const ParseCase& c) {
   errno = kUntouched;
