@@ -21,6 +21,7 @@
 #include "core/decimal_digits.h"
 #include "core/lire_text.h"
 #include "core/regional_settings.h"
+#include "fuzz/decimal_digits_reference.h"
 
 namespace {
 
@@ -35,77 +36,11 @@ void Check(bool ok, const char* what, double value, const std::string& text = {}
   if (!ok) Fail(what, value, text);
 }
 
-#if defined(__x86_64__) && LDBL_MANT_DIG == 64
-constexpr bool kHaveHardware = true;
-
-long double Power(int p) {
-  const std::string text = "1e" + std::to_string(p);
-  return std::strtold(text.c_str(), nullptr);
-}
-
-// 18 digits of |v| as s, with its point, by the steps on the x87 itself.
-std::uint64_t HardwareEighteen(double value, int& point) {
-  static const struct Tables {
-    long double small[32], by32[16], by512[10];
-    Tables() {
-      for (int p = 0; p < 32; ++p) small[p] = Power(p);
-      for (int j = 0; j < 16; ++j) by32[j] = Power(32 * j);
-      for (int i = 0; i < 10; ++i) by512[i] = Power(512 * i);
-    }
-  } tables;
-  const long double magnitude = std::fabs(static_cast<long double>(value));
-  point = static_cast<int>(std::floor(std::ilogb(magnitude) * (19728.0 / 65536.0))) + 1;
-  const int scale = 18 - point;
-  const unsigned k = static_cast<unsigned>(std::abs(scale));
-  volatile long double s = magnitude;
-  for (long double factor : {tables.small[k % 32], tables.by32[(k / 32) % 16], tables.by512[k / 512]}) {
-    if (factor == 1.0L) continue;
-    s = scale > 0 ? s * factor : s / factor;
-  }
-  s = std::rint(s);
-  if (s >= 1e18L) {
-    const long double tenth = s / 10.0L;
-    s = std::rint(tenth);
-    ++point;
-  }
-  return static_cast<std::uint64_t>(s);
-}
+#if defined(__x86_64__)
+constexpr bool kHaveHardware = pavik::reference::kDigitReferenceAvailable;
 #else
 constexpr bool kHaveHardware = false;
-std::uint64_t HardwareEighteen(double, int&) { return 0; }
 #endif
-
-std::uint64_t Pow10(int p) {
-  std::uint64_t result = 1;
-  while (p-- > 0) result *= 10;
-  return result;
-}
-
-// The cut to the kept digits done on the integer: the digit string the record must hold.
-std::string ExpectedDigits(double value, int precision, std::optional<int> decimals, int& point,
-                           bool& zero) {
-  const std::uint64_t s = HardwareEighteen(value, point);
-  const long long wanted = decimals ? static_cast<long long>(point) + *decimals : precision;
-  zero = wanted < 0;
-  if (zero) return {};
-  const int n = static_cast<int>(wanted < precision ? wanted : precision);
-  std::uint64_t kept = s;
-  std::size_t width = 18;
-  if (n < 18) {
-    const std::uint64_t cut = Pow10(18 - n);
-    kept = s / cut + ((s / (cut / 10)) % 10 >= 5 ? 1 : 0);
-    width = static_cast<std::size_t>(n);
-    if (kept == Pow10(n)) {
-      kept = 1;
-      width = 1;
-      ++point;
-    }
-  }
-  std::string text = kept == 0 ? std::string() : std::to_string(kept);
-  if (text.size() < width) text.insert(0, width - text.size(), '0');
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  return text;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -236,13 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(digits.size() <= static_cast<std::size_t>(precision), "more digits than the precision", value);
   Check(digits.empty() || digits.back() != '0', "trailing zero digit", value, std::string(digits));
   if (kHaveHardware && std::isfinite(value) && value != 0) {
-    int point = 0;
-    bool zero = false;
-    const std::string expected = ExpectedDigits(value, precision, decimals, point, zero);
-    Check(digits == expected, "digits differ from the x87 steps", value, std::string(digits));
-    Check(d.PointPosition == (zero ? 0 : point), "point differs from the x87 steps", value,
+    static const pavik::reference::HardwareDigitSteps hardware;
+    const pavik::reference::DigitRecord expected = hardware.Digits(value, precision, decimals);
+    Check(digits == expected.digits, "digits differ from the x87 steps", value, std::string(digits));
+    Check(d.PointPosition == expected.point, "point differs from the x87 steps", value,
           std::string(digits));
-    Check(d.IsNegative == (!zero && std::signbit(value)), "sign", value, std::string(digits));
+    Check(d.IsNegative == expected.negative, "sign", value, std::string(digits));
   }
 
   CheckGeneralText(value, precision, settings.DecimalMark);

@@ -16,109 +16,19 @@
 #include "core/decimal_digits.h"
 #include "core/lire_text.h"
 #include "core/regional_settings.h"
+#include "fuzz/decimal_digits_reference.h"
 
 namespace pavik {
 namespace {
 
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64
 
-struct Record {
-  std::string digits;
-  int point = 0;
-  bool negative = false;
-
-  friend bool operator==(const Record&, const Record&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Record& r) {
-  return out << "'" << r.digits << "' x 10^" << r.point << (r.negative ? " negative" : "");
-}
+using Record = reference::DigitRecord;
+using HardwareSteps = reference::HardwareDigitSteps;
 
 Record FromCore(const DecimalDigits& d) {
   return {std::string(d.DigitText()), d.PointPosition, d.IsNegative};
 }
-
-class HardwareSteps {
- public:
-  HardwareSteps() {
-    for (int p = 0; p < 32; ++p) small_[p] = Power(p);
-    for (int j = 0; j < 16; ++j) by32_[j] = Power(32 * j);
-    for (int i = 0; i < 10; ++i) by512_[i] = Power(512 * i);
-  }
-
-  // The steps in long double for the scaling, then plain integer arithmetic on s for the cut
-  // (a second formulation of the digit-string rounding the core does).
-  Record Digits(double value, int precision, std::optional<int> decimals) const {
-    Record r;
-    if (value == 0) return r;
-    if (std::isnan(value)) {
-      r.point = -32768;
-      return r;
-    }
-    if (std::isinf(value)) {
-      r.point = 32767;
-      r.negative = std::signbit(value);
-      return r;
-    }
-    const long double magnitude = std::fabs(static_cast<long double>(value));
-    const int e = std::ilogb(magnitude);
-    int point = static_cast<int>(std::floor(e * (19728.0 / 65536.0))) + 1;
-    const int scale = 18 - point;
-    const unsigned k = static_cast<unsigned>(std::abs(scale));
-    volatile long double s = magnitude;
-    for (long double factor : {small_[k % 32], by32_[(k / 32) % 16], by512_[k / 512]}) {
-      if (factor == 1.0L) continue;
-      s = scale > 0 ? s * factor : s / factor;
-    }
-    s = std::rint(s);
-    if (s >= 1e18L) {
-      const long double tenth = s / 10.0L;
-      s = std::rint(tenth);
-      ++point;
-    }
-    const auto whole = static_cast<std::uint64_t>(s);
-
-    const long long wanted = decimals ? static_cast<long long>(point) + *decimals : precision;
-    if (wanted < 0) return r;
-    const int n = static_cast<int>(std::min<long long>(wanted, precision));
-    std::uint64_t kept = whole;
-    int width = 18;
-    if (n < 18) {
-      const std::uint64_t cut = Pow10(18 - n);
-      kept = whole / cut;
-      if ((whole / (cut / 10)) % 10 >= 5) ++kept;
-      width = n;
-      if (kept == Pow10(n)) {  // the carry passed the first digit
-        kept = 1;
-        width = 1;
-        ++point;
-      }
-    }
-    std::string text = std::to_string(kept);
-    if (kept == 0) text.clear();
-    text.insert(0, static_cast<std::size_t>(width) - std::min(text.size(), static_cast<std::size_t>(width)), '0');
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    r.digits = text;
-    r.point = point;
-    r.negative = std::signbit(value);
-    return r;
-  }
-
- private:
-  static long double Power(int p) {
-    const std::string text = "1e" + std::to_string(p);
-    return std::strtold(text.c_str(), nullptr);
-  }
-  static std::uint64_t Pow10(int p) {
-    std::uint64_t result = 1;
-    while (p-- > 0) result *= 10;
-    return result;
-  }
-
-  long double small_[32];
-  long double by32_[16];
-  long double by512_[10];
-};
 
 double FromBits(std::uint64_t bits) {
   double value;
