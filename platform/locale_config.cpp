@@ -1,7 +1,11 @@
 // Which locale the system is configured with: the files the system's own start-up reads, in
 // the same shell-assignment syntax, and the usual order of precedence among the variables.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,12 +40,11 @@ std::string ValueOf(std::string_view text) {
 
 using Assignments = std::map<std::string, std::string, std::less<>>;
 
-bool ReadAssignments(const std::string& file, Assignments& out) {
-  std::ifstream in(file);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string_view rest = TrimmedLeft(line);
+void ParseAssignments(std::string_view text, Assignments& out) {
+  while (!text.empty()) {
+    const auto newline = text.find('\n');
+    std::string_view rest = TrimmedLeft(text.substr(0, newline));
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
     if (rest.empty() || rest.front() == '#' || rest.front() == ';') continue;
     constexpr std::string_view kExport = "export";
     if (rest.starts_with(kExport) && rest.size() > kExport.size() &&
@@ -53,8 +56,23 @@ bool ReadAssignments(const std::string& file, Assignments& out) {
     key = key.substr(0, key.find_last_not_of(kBlanks) + 1);
     out[std::string(key)] = ValueOf(TrimmedLeft(rest.substr(equals + 1)));
   }
-  return true;
 }
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool IsRegularFile(const struct stat& status) { return S_ISREG(status.st_mode); }
 
 std::string FirstSet(const Assignments& vars, std::string_view first, std::string_view second) {
   for (const auto name : {first, second, std::string_view("LANG")}) {
@@ -81,12 +99,43 @@ LocaleConfigPaths SystemLocaleConfigPaths() {
   return paths;
 }
 
-ConfiguredLocale ConfiguredLocaleOf(const LocaleConfigPaths& paths) {
-  Assignments vars;
-  for (const auto& file : paths.files) {
-    if (ReadAssignments(file, vars)) break;
+std::optional<std::string> ReadConfigFile(const std::string& file) {
+  // Only a regular file is read, so that a FIFO, a device or a directory put in its place can
+  // neither block nor feed an endless text. The first look spares opening anything else; the
+  // open never blocks, and the look at the opened file is the one that counts.
+  struct stat status {};
+  if (stat(file.c_str(), &status) != 0 || !IsRegularFile(status)) return std::nullopt;
+  const Descriptor fd(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0 || fstat(fd.get(), &status) != 0 || !IsRegularFile(status)) return std::nullopt;
+  if (status.st_size > static_cast<off_t>(kMaxLocaleConfigBytes)) return std::nullopt;
+  // One byte more than the limit tells a file that grew since fstat.
+  std::string text(kMaxLocaleConfigBytes + 1, '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = read(fd.get(), text.data() + got, text.size() - got);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    got += static_cast<std::size_t>(n);
   }
+  if (got > kMaxLocaleConfigBytes) return std::nullopt;
+  text.resize(got);
+  return text;
+}
+
+ConfiguredLocale ConfiguredLocaleOfText(std::string_view text) {
+  Assignments vars;
+  ParseAssignments(text, vars);
   return {FirstSet(vars, "LC_ALL", "LC_NUMERIC"), FirstSet(vars, "LC_ALL", "LC_MONETARY")};
+}
+
+ConfiguredLocale ConfiguredLocaleOf(const LocaleConfigPaths& paths) {
+  for (const auto& file : paths.files) {
+    if (const auto text = ReadConfigFile(file)) return ConfiguredLocaleOfText(*text);
+  }
+  return {};
 }
 
 }  // namespace pavik

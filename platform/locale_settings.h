@@ -1,4 +1,4 @@
-// Where RegionalSettings comes from on Linux: the locale configured for the whole system
+// The Linux side of platform/settings_source.h. Where RegionalSettings comes from on Linux: the locale configured for the whole system
 // (/etc/locale.conf, then /etc/default/locale), never the user's environment, loaded from
 // glibc's compiled locales (LOCPATH works as usual) without touching the process's own locale.
 //
@@ -12,12 +12,15 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/regional_settings.h"
+#include "platform/settings_source.h"
 
 namespace pavik {
 
@@ -39,9 +42,22 @@ struct ConfiguredLocale {
   friend bool operator==(const ConfiguredLocale&, const ConfiguredLocale&) = default;
 };
 
-// Reads the files of `paths` as shell-style assignments (KEY=VALUE, optional quotes, "#"
-// comments, an optional "export"); the last assignment of a variable wins and an empty value
-// counts as unset.
+// The longest configuration file read; a real one is a few hundred bytes.
+inline constexpr std::size_t kMaxLocaleConfigBytes = std::size_t{64} << 10;
+
+// The whole text of `file` when it is a regular file (symbolic links followed) of at most
+// kMaxLocaleConfigBytes that can be read; none otherwise. A FIFO, a device, a directory, a
+// dangling link and a file that cannot be opened all count alike as a file that does not open.
+// Never blocks: the file is opened without waiting, and only a regular file is read.
+std::optional<std::string> ReadConfigFile(const std::string& file);
+
+// The locales that a configuration text gives, read as shell-style assignments (KEY=VALUE,
+// optional quotes, "#" comments, an optional "export"); the last assignment of a variable wins
+// and an empty value counts as unset. Any bytes are accepted.
+ConfiguredLocale ConfiguredLocaleOfText(std::string_view text);
+
+// The configuration of the first file of `paths` that opens (ReadConfigFile); the later ones
+// are not read. No file that opens: nothing configured.
 ConfiguredLocale ConfiguredLocaleOf(const LocaleConfigPaths& paths);
 
 // The raw fields of a loaded locale under their lconv names, texts in the locale's encoding.
@@ -82,8 +98,5 @@ TRegionalSettings SettingsOfLocale(const std::string& numeric_locale,
 
 // The settings of the system's configured locale, read from `paths`.
 TRegionalSettings ReadSystemSettings(const LocaleConfigPaths& paths);
-
-// Fills the process's RegionalSettings from the system's configured locale.
-void ReadRegionalSettings();
 
 }  // namespace pavik

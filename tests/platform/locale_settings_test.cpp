@@ -1,9 +1,14 @@
 #include "platform/locale_settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <clocale>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -278,6 +283,68 @@ TEST(ConfiguredLocaleOf, FirstFileThatOpensIsTheWholeConfiguration) {
   EXPECT_EQ(ConfiguredLocaleOf({}), (ConfiguredLocale{}));
 }
 
+// A read that blocks or runs away ends the test process instead of hanging the run.
+class AlarmGuard {
+ public:
+  explicit AlarmGuard(unsigned seconds) { alarm(seconds); }
+  ~AlarmGuard() { alarm(0); }
+  AlarmGuard(const AlarmGuard&) = delete;
+  AlarmGuard& operator=(const AlarmGuard&) = delete;
+};
+
+TEST(ConfiguredLocaleOf, OnlyARegularFileOfAtMost64KiBOpens) {
+  const AlarmGuard guard(20);
+  const ScratchDir dir;
+  const std::string good = dir / "good";
+  WriteFile(good, "LANG=it_IT.UTF-8\n");
+  const ConfiguredLocale italian{"it_IT.UTF-8", "it_IT.UTF-8"};
+
+  const std::string fifo = dir / "fifo", folder = dir / "folder", dangling = dir / "dangling";
+  const std::string linked = dir / "linked", big = dir / "big", full = dir / "full";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(folder);
+  std::filesystem::create_symlink(dir / "nowhere", dangling);
+  std::filesystem::create_symlink(good, linked);
+  // The limit itself still opens; one byte more does not, wherever the assignment stands.
+  const std::string assignment = "LANG=nl_NL.UTF-8\n";
+  WriteFile(full, assignment + std::string(kMaxLocaleConfigBytes - assignment.size(), '#'));
+  WriteFile(big, assignment + std::string(kMaxLocaleConfigBytes - assignment.size() + 1, '#'));
+
+  EXPECT_EQ(ConfiguredLocaleOf({{linked, full}}), italian) << "a link to a regular file is read";
+  EXPECT_EQ(ConfiguredLocaleOf({{full, good}}), (ConfiguredLocale{"nl_NL.UTF-8", "nl_NL.UTF-8"}))
+      << "a file of exactly 64 KiB";
+  struct Case {
+    std::string path;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {fifo, "a FIFO without a writer would block the open"},
+      {folder, "a directory"},
+      {dangling, "a dangling symbolic link"},
+      {"/dev/zero", "a device that never ends"},
+      {"/dev/null", "a device that is empty"},
+      {big, "a file over 64 KiB"},
+      {dir / "missing", "a file that does not exist"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadConfigFile(c.path), std::nullopt) << c.why;
+    EXPECT_EQ(ConfiguredLocaleOf({{c.path, good}}), italian)
+        << c.why << " counts as a file that does not open: the fallback is read";
+  }
+}
+
+TEST(ConfiguredLocaleOf, AFifoWithAWriterIsNotReadEither) {
+  const AlarmGuard guard(20);
+  const ScratchDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A writer that keeps the FIFO open and never writes: a read would wait for ever.
+  const int writer_side = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer_side, 0);
+  EXPECT_EQ(ReadConfigFile(fifo), std::nullopt);
+  close(writer_side);
+}
+
 // ---- Real locales ---------------------------------------------------------------------------
 
 class RealLocale : public ::testing::Test {
@@ -400,6 +467,29 @@ TEST_F(RealLocale, ReadRegionalSettingsFollowsTheSystemNotTheUser) {
 
   EXPECT_EQ(std::setlocale(LC_ALL, nullptr), process_locale);
   RegionalSettings = {};
+}
+
+TEST_F(RealLocale, TheSettingsSourceGivesValuesAndNamedLocales) {
+  const std::string file = dir_ / "locale";
+  const ScopedEnv config("PAVIK_LOCALE_CONFIG", file);
+  WriteFile(file, "LANG=de_DE.UTF-8\n");
+  RegionalSettings = Settings('x', 'y', "junk", 7, 77);
+  EXPECT_EQ(SystemRegionalSettings(), SettingsOfLocale("de_DE.UTF-8", "de_DE.UTF-8"));
+  EXPECT_EQ(RegionalSettings, Settings('x', 'y', "junk", 7, 77)) << "the global is left alone";
+  RegionalSettings = {};
+
+  EXPECT_EQ(SettingsOfNamedLocale("nl_NL.UTF-8"), Settings(',', '.', "\xe2\x82\xac", 2, 12));
+  EXPECT_EQ(SettingsOfNamedLocale("C"), TRegionalSettings{}) << "C loads, and says nothing";
+  struct Case {
+    const char* name;
+    const char* why;
+  };
+  for (const Case& c : {Case{"", "an empty name would mean the environment's locale"},
+                        Case{"xx_XX.UTF-8", "never generated"},
+                        Case{"it_IT.ISO-8859-15", "not generated in that encoding"},
+                        Case{"/nonexistent/it_IT", "a path that holds no locale"}}) {
+    EXPECT_EQ(SettingsOfNamedLocale(c.name), std::nullopt) << c.why;
+  }
 }
 
 }  // namespace
