@@ -10,6 +10,7 @@
 // it is left out of what is printed, so such a mark shows as no mark at all.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,6 +22,11 @@
 #include "core/regional_settings.h"
 
 namespace pavik::cli {
+
+// ParseAmount examines at most this many characters of an amount text, counted from the first
+// one after its leading white space; whatever follows cannot change the result. Standard input
+// is read keeping no more of a line than that.
+inline constexpr std::size_t kAmountTextExamined = 32767;
 
 class AmountConverter {
  public:

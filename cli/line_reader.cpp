@@ -11,11 +11,71 @@ namespace pavik::cli {
 ReadError::ReadError(int error_number)
     : std::runtime_error(std::strerror(error_number)), error_number_(error_number) {}
 
-LineReader::LineReader(int fd, std::size_t chunk)
+namespace {
+
+// The white space that an amount text may begin with ("\n" never occurs inside a line).
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+LineReader::LineReader(int fd, std::size_t chunk, std::size_t keep)
     : fd_(fd),
       chunk_(std::max<std::size_t>(chunk, 1)),
+      keep_(keep),
       buffer_(std::make_unique<char[]>(chunk_ + kPadding)),
       capacity_(chunk_) {}
+
+std::string_view LineReader::Kept(const char* start, std::size_t length) const {
+  std::size_t blanks = 0;
+  while (blanks < length && IsBlank(start[blanks])) ++blanks;
+  std::size_t kept = std::min(length - blanks, keep_);
+  // The "\r" before "\n" is no part of the line; past the limit it was never seen.
+  if (kept > 0 && kept == length - blanks && start[blanks + kept - 1] == '\r') --kept;
+  return {start + blanks, kept};
+}
+
+std::optional<std::string_view> LineReader::UnfinishedLine() {
+  const std::size_t available = end_ - begin_;
+  if (at_end_) {
+    if (available == 0 && !started_) return std::nullopt;
+    const std::string_view line = Line(available);
+    begin_ = end_;
+    scanned_ = 0;
+    started_ = false;
+    return line;
+  }
+  if (keep_ == kWholeLines) return std::nullopt;
+  // White space need not be kept: a line of nothing but blanks costs no memory.
+  const char* start = buffer_.get() + begin_;
+  std::size_t blanks = 0;
+  while (blanks < available && IsBlank(start[blanks])) ++blanks;
+  if (blanks > 0) {
+    begin_ += blanks;
+    scanned_ -= blanks;
+    started_ = true;
+  }
+  if (available - blanks <= keep_) return std::nullopt;
+  const std::string_view line(buffer_.get() + begin_, keep_);
+  // The view stays valid until the next Refill, which is where the rest starts to be dropped.
+  begin_ = end_;
+  scanned_ = 0;
+  started_ = false;
+  skipping_ = true;
+  return line;
+}
+
+bool LineReader::SkipRestOfLine() {
+  const char* start = buffer_.get() + begin_;
+  const void* newline = std::memchr(start, '\n', end_ - begin_);
+  if (newline == nullptr) {
+    begin_ = end_;
+    return false;
+  }
+  begin_ += static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+  scanned_ = 0;
+  skipping_ = false;
+  return true;
+}
 
 bool LineReader::Refill() {
   if (at_end_) return false;
@@ -42,7 +102,7 @@ bool LineReader::Refill() {
     }
     if (got == 0) {
       at_end_ = true;
-      return end_ > begin_;
+      return end_ > begin_ || started_;
     }
     if (errno != EINTR) throw ReadError(errno);
   }

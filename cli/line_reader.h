@@ -2,8 +2,14 @@
 //
 // A line ends at "\n"; that byte, and one "\r" right before it, are not part of the line. A last
 // line without "\n" is a line all the same (a "\r" at its end dropped likewise); an empty input
-// has no lines. Every other byte, NUL and 0x80..0xFF included, is kept as it is. A line may be
-// of any length: the buffer grows to hold the longest one.
+// has no lines. Every other byte, NUL and 0x80..0xFF included, is kept as it is. Without a
+// limit a line may be of any length: the buffer grows to hold the longest one.
+//
+// With a limit `keep`, a line is handed out as an amount reader sees it: its leading white space
+// (space, tab, 0x0B, 0x0C, "\r") may be left out, and of what follows at most `keep` bytes are
+// handed out. The rest of a longer line is skipped as it streams past, and the line is handed
+// out as soon as its first `keep` bytes are in, before its end is read. Memory then stays
+// within a chunk and `keep` bytes, whatever the input; every line still gives one line.
 //
 // Use:   while (reader.Refill()) { while (auto line = reader.NextLine()) ...; flush output; }
 // Refill blocks in read(2) only after every line already read has been handed out, which is
@@ -38,7 +44,9 @@ class LineReader {
   // the second-level cache together with the output it gives.
   static constexpr std::size_t kDefaultChunk = std::size_t{1} << 17;
 
-  explicit LineReader(int fd, std::size_t chunk = kDefaultChunk);
+  static constexpr std::size_t kWholeLines = static_cast<std::size_t>(-1);
+
+  explicit LineReader(int fd, std::size_t chunk = kDefaultChunk, std::size_t keep = kWholeLines);
 
   // Reads what the input has (at least one byte, or its end), retrying EINTR. False once the
   // input has ended and every line has been handed out. Throws ReadError.
@@ -47,6 +55,9 @@ class LineReader {
   // The next complete line already read, or none when the chunk is used up (then Refill).
   // After the end of the input, the unterminated last line too. Valid until the next Refill.
   std::optional<std::string_view> NextLine() {
+    if (skipping_) [[unlikely]] {
+      if (!SkipRestOfLine()) return std::nullopt;
+    }
     const std::size_t available = end_ - begin_;
     if (available > scanned_) {
       const std::size_t length = FindNewline(buffer_.get() + begin_, scanned_, available);
@@ -54,17 +65,12 @@ class LineReader {
         const std::string_view line = Line(length);
         begin_ += length + 1;
         scanned_ = 0;
+        started_ = false;
         return line;
       }
       scanned_ = available;
     }
-    if (at_end_ && available > 0) {
-      const std::string_view line = Line(available);
-      begin_ = end_;
-      scanned_ = 0;
-      return line;
-    }
-    return std::nullopt;
+    return UnfinishedLine();
   }
 
  private:
@@ -97,18 +103,31 @@ class LineReader {
 
   std::string_view Line(std::size_t length) const {
     const char* start = buffer_.get() + begin_;
+    if (length > keep_) [[unlikely]] return Kept(start, length);
     if (length > 0 && start[length - 1] == '\r') --length;
     return {start, length};
   }
 
+  // A line longer than the limit: its leading white space left out, then `keep_` bytes (a
+  // "\r" at its end is dropped as at the end of any line).
+  std::string_view Kept(const char* start, std::size_t length) const;
+  // The line that has no "\n" yet: the last one at the end of the input, or, with a limit,
+  // one whose kept part is complete; none otherwise.
+  std::optional<std::string_view> UnfinishedLine();
+  // Drops what is left of a line handed out early; true once its "\n" has gone by.
+  bool SkipRestOfLine();
+
   int fd_;
   std::size_t chunk_;
+  std::size_t keep_;
   std::unique_ptr<char[]> buffer_;  // capacity_ bytes and kPadding more, all initialised
   std::size_t capacity_;
   std::size_t begin_ = 0;    // first byte not yet handed out
   std::size_t end_ = 0;      // one past the last byte read
   std::size_t scanned_ = 0;  // bytes after begin_ known to hold no "\n"
   bool at_end_ = false;
+  bool started_ = false;   // white space of the unfinished line was left out already
+  bool skipping_ = false;  // the unfinished line was handed out; its rest is being dropped
 };
 
 }  // namespace pavik::cli

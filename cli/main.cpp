@@ -77,7 +77,7 @@ int Run(const CommandLine& command, TRegionalSettings settings) {
   bool all_converted = false;
   try {
     if (command.amounts.empty()) {
-      LineReader input(STDIN_FILENO);
+      LineReader input(STDIN_FILENO, LineReader::kDefaultChunk, kAmountTextExamined);
       all_converted = ConvertLines(converter, input, out, errors);
     } else {
       all_converted = ConvertAmounts(converter, command.amounts, out, errors);

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -183,6 +185,60 @@ TEST(LineReaderTest, ShortReadsNeverEndALineAtOldBytes) {
     while (const auto line = reader.NextLine()) lines.emplace_back(*line);
   }
   EXPECT_EQ(lines, expected);
+}
+
+std::string WithoutLeadingBlanks(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || (line.front() >= '\t' && line.front() <= '\r')))
+    line.remove_prefix(1);
+  return std::string(line);
+}
+
+TEST(LineReaderTest, WithALimitEachLineKeepsItsFirstBytesAfterTheBlanks) {
+  constexpr std::size_t kKeep = 5;
+  const SplitCase cases[] = {
+      {"short lines are whole", "12\n-3\r\n\n", {"12", "-3", ""}},
+      {"a long line is cut and the next one follows", "123456789\n42\n", {"12345", "42"}},
+      {"the limit counts after the blanks", " \t\v\f\r  1234567\n", {"12345"}},
+      {"blanks alone cost nothing, however many", std::string(40, ' ') + "5\n" + std::string(40, ' '),
+       {"5", ""}},
+      {"exactly the limit", "12345\n12345\r\n", {"12345", "12345"}},
+      {"a CR after the limit is past it", "123456\r\n", {"12345"}},
+      {"a long last line without newline", "1234567890", {"12345"}},
+      {"NUL and high bytes count like any other", "\0\xa0\0\xa0\0\xa0\n"s, {"\0\xa0\0\xa0\0"s}},
+      {"many long lines in a row", "aaaaaaa\nbbbbbbb\nccccccc", {"aaaaa", "bbbbb", "ccccc"}},
+  };
+  for (const SplitCase& c : cases) {
+    for (const std::size_t chunk : {1u, 2u, 3u, 7u, 64u}) {
+      const Fd fd = FileWith(c.input);
+      LineReader reader(fd.get(), chunk, kKeep);
+      std::vector<std::string> lines;
+      while (reader.Refill()) {
+        while (const auto line = reader.NextLine()) lines.push_back(WithoutLeadingBlanks(*line));
+      }
+      EXPECT_EQ(lines, c.lines) << c.why << ", chunk " << chunk;
+    }
+  }
+}
+
+TEST(LineReaderTest, WithALimitALongLineIsHandedOutBeforeItEnds) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  Fd read_end(pipe_fds[0]), write_end(pipe_fds[1]);
+  LineReader reader(read_end.get(), 4, 3);
+  const std::string start = "  9876";  // the line goes on: no newline yet
+  ASSERT_EQ(::write(write_end.get(), start.data(), start.size()), 6);
+  std::optional<std::string_view> line;
+  while (!line && reader.Refill()) line = reader.NextLine();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(WithoutLeadingBlanks(*line), "987");
+  const std::string rest = "54321\n7\n";
+  ASSERT_EQ(::write(write_end.get(), rest.data(), rest.size()), 8);
+  write_end.Close();
+  std::vector<std::string> lines;
+  while (reader.Refill()) {
+    while (const auto next = reader.NextLine()) lines.emplace_back(*next);
+  }
+  EXPECT_EQ(lines, std::vector<std::string>{"7"}) << "the rest of the long line is dropped";
 }
 
 TEST(LineReaderTest, ReadFailuresCarryTheSystemError) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "core/lire_text.h"
 #include "core/math_error.h"
 #include "core/regional_settings.h"
+#include "cli/conversion.h"
 #include "process.h"
 
 namespace pavik {
@@ -459,6 +461,57 @@ TEST(PavikConvertTest, AShellPipelineIntoHeadEnds) {
   EXPECT_FALSE(result.hung);
   EXPECT_EQ(result.exit_status, 0) << Describe(result);
   EXPECT_EQ(result.out, "0.52\n");
+  EXPECT_EQ(result.err, "");
+}
+
+// ---- Long lines --------------------------------------------------------------------------------
+
+TEST(PavikConvertTest, TheKeptLengthIsWhatParseAmountExamines) {
+  // "1e", zeros, "5": the exponent's last digit counts only when it is examined.
+  const auto exponent_text = [](std::size_t length) {
+    return "1e" + std::string(length - 3, '0') + "5";
+  };
+  EXPECT_EQ(ParseAmount("\t  " + exponent_text(cli::kAmountTextExamined)), 1e5)
+      << "the limit's last character is still examined";
+  EXPECT_EQ(ParseAmount("\t  " + exponent_text(cli::kAmountTextExamined + 1)), 1)
+      << "the one after it is not";
+}
+
+TEST(PavikConvertTest, ALongAmountIsReadFromItsFirst32767Characters) {
+  const std::string long_exponent = "1e" + std::string(40000, '0') + "5";
+  const std::string blanks(100000, ' ');
+  const std::string expected_1 = Convert({"--to-lire", "1"}).out;
+  const std::string expected_5 = Convert({"--to-lire", "5"}).out;
+  const std::string expected_7 = Convert({"--to-lire", "7"}).out;
+  ASSERT_EQ(expected_1, "1,936\n");
+
+  const ProcessResult lines = Convert(
+      {"--to-lire"}, long_exponent + "\n" + blanks + "5\r\n" + blanks + "\n7\n" + long_exponent);
+  EXPECT_EQ(lines.out, expected_1 + expected_5 + "0\n" + expected_7 + expected_1)
+      << "each line gives its one line; white space before the amount is not counted";
+  EXPECT_EQ(lines.exit_status, 0) << Describe(lines);
+  const ProcessResult argument = Convert({"--to-lire", long_exponent});
+  EXPECT_EQ(argument.out, expected_1) << "an argument is read the same way";
+}
+
+TEST(PavikConvertTest, AGigabyteLineThroughAPipeNeedsNoMoreMemoryThanAShortOne) {
+  ProcessOptions options;
+  options.environment = kNoSystemLocale;
+  options.deadline = std::chrono::seconds(600);
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer reserves far more address space than any limit could allow.
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 65536 && ";
+#endif
+  const ProcessResult result = RunProcess(
+      "/bin/sh",
+      {"-c", limit + "{ head -c 1000000000 /dev/zero; printf '\\n1000\\n'; } | \"$0\" --to-euro",
+       kProgram},
+      "", options);
+  EXPECT_FALSE(result.hung);
+  EXPECT_EQ(result.exit_status, 0) << Describe(result);
+  EXPECT_EQ(result.out, "0\n0.52\n") << "the line of NUL bytes is no number, the next converts";
   EXPECT_EQ(result.err, "");
 }
 
