@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "cli/printable.h"
+
 #ifndef PAVIK_VERSION
 #error "PAVIK_VERSION must be defined by the build"
 #endif
@@ -45,11 +47,14 @@ constexpr std::array<OptionInfo, 10> kOptions{{
 // The longest symbol a regional setting can hold.
 constexpr std::size_t kMaxSymbolBytes = 255;
 
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  quoted += text;
-  quoted += "'";
-  return quoted;
+std::string Quoted(std::string_view text) { return QuotedForMessage(text); }
+
+// A value printed into every result must not end the line early or steer the terminal.
+void RejectControlCharacters(std::string_view option, std::string_view value) {
+  if (HasControlCharacter(value)) {
+    throw UsageError("invalid value " + Quoted(value) + " for " + Quoted("--" + std::string(option)) +
+                     ": control characters are not allowed");
+  }
 }
 
 // An exact name wins over prefixes, so that a name that begins another stays reachable.
@@ -80,6 +85,7 @@ const OptionInfo& FindOption(std::string_view name) {
 
 char ParseMark(std::string_view option, std::string_view value) {
   if (value.empty()) return '\0';
+  RejectControlCharacters(option, value);
   if (value.size() != 1) {
     throw UsageError("invalid value " + Quoted(value) + " for " + Quoted("--" + std::string(option)) +
                      ": a mark is exactly one byte, or empty for none");
@@ -115,6 +121,7 @@ std::string ParseSymbol(std::string_view option, std::string_view value) {
                      ": a currency symbol has at most 255 bytes, this one has " +
                      std::to_string(value.size()));
   }
+  RejectControlCharacters(option, value);
   return std::string(value);
 }
 
@@ -174,6 +181,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
         break;
       }
       case OptionId::Locale:
+        RejectControlCharacters(option.name, *value);
         command.locale = std::string(*value);
         break;
       case OptionId::DecimalMark:
@@ -226,13 +234,18 @@ convert standard input line by line, writing each result as soon as its line is 
   --version                output version information and exit
 
 An empty C gives a mark of code 0, which is left out of what is printed. The five
-settings options apply on top of the chosen locale, in any order. An option may be
-shortened to any prefix that no other option shares.
+settings options apply on top of the chosen locale, in any order; their values and
+NAME may hold no control character (codes 0 to 31 and 127). A control character
+in a locale's own marks or symbol is printed as \xHH ("\x0a" for a line feed), so
+that every result stays on its one line. An option may be shortened to any prefix
+that no other option shares.
 
 Amounts are read with "." as decimal mark whatever the settings; text after the
 number is ignored. Every argument that does not begin with "--" is an amount,
 negative ones included; after "--" every argument is. A carriage return at the end
-of an input line is not part of its amount.
+of an input line is not part of its amount. Only the first 32,767 characters of an
+amount after its leading white space are read, as in the window: "1e" followed by
+40,000 zeros and "5" reads as 1.
 
 An amount that cannot be converted prints an empty line, and standard error names
 it by its line (or argument) number: "line 3: Floating point overflow.".

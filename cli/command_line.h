@@ -9,7 +9,9 @@
 //
 // Values: a mark is exactly one byte, or the empty text, which stands for the mark of code 0
 // (written as no mark at all, as an empty regional setting is); a pattern is a decimal number
-// from 0 to 255; a currency symbol has at most 255 bytes. Anything else is a UsageError.
+// from 0 to 255; a currency symbol has at most 255 bytes. Marks, the symbol and the locale's
+// name hold no control character (codes 0 to 31 and 127), which would break a result's line.
+// Anything else is a UsageError; its message quotes the value escaped (cli/printable.h).
 #pragma once
 
 #include <cstdint>

@@ -8,20 +8,23 @@
 #include "core/decimal_digits.h"
 #include "core/lire_text.h"
 #include "core/math_error.h"
+#include "cli/printable.h"
 
 namespace pavik::cli {
 
 AmountConverter::AmountConverter(Direction direction, TRegionalSettings settings)
     : direction_(direction),
       settings_(std::move(settings)),
-      has_nul_mark_(settings_.DecimalMark == '\0' || settings_.GroupMark == '\0') {}
+      has_unprintable_(IsControlCharacter(settings_.DecimalMark) ||
+                       IsControlCharacter(settings_.GroupMark) ||
+                       HasControlCharacter(settings_.CurrencySymbol)) {}
 
 namespace {
 
 // Convert for one direction, inline in the loops below so that a line costs no call of its
 // own and no test of the direction.
 template <Direction kDirection>
-[[gnu::always_inline]] inline bool ConvertTo(const TRegionalSettings& settings, bool has_nul_mark,
+[[gnu::always_inline]] inline bool ConvertTo(const TRegionalSettings& settings, bool has_unprintable,
                                              std::string_view amount, std::string& out,
                                              std::string& message) {
   const std::size_t start = out.size();
@@ -37,17 +40,13 @@ template <Direction kDirection>
     message = fault.what();
     return false;
   }
-  // The symbol comes from a C string or an argument and cannot hold a byte of code 0, so
-  // every such byte in the text is a mark.
-  if (has_nul_mark) {
-    out.erase(std::remove(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '\0'),
-              out.end());
-  }
+  // Every control character in the text comes from the settings: the core writes none.
+  if (has_unprintable) [[unlikely]] EscapeControlCharacters(out, start);
   return true;
 }
 
 template <Direction kDirection>
-bool ConvertLinesTo(const TRegionalSettings& settings, bool has_nul_mark, LineReader& input,
+bool ConvertLinesTo(const TRegionalSettings& settings, bool has_unprintable, LineReader& input,
                     OutputBuffer& out, OutputBuffer& errors) {
   bool all_converted = true;
   std::uint64_t line_number = 0;
@@ -56,7 +55,7 @@ bool ConvertLinesTo(const TRegionalSettings& settings, bool has_nul_mark, LineRe
   while (input.Refill()) {
     while (const auto line = input.NextLine()) {
       ++line_number;
-      if (!ConvertTo<kDirection>(settings, has_nul_mark, *line, text, message)) [[unlikely]] {
+      if (!ConvertTo<kDirection>(settings, has_unprintable, *line, text, message)) [[unlikely]] {
         all_converted = false;
         AppendFaultReport(errors.Text(), line_number, message);
       }
@@ -74,8 +73,8 @@ bool ConvertLinesTo(const TRegionalSettings& settings, bool has_nul_mark, LineRe
 bool AmountConverter::Convert(std::string_view amount, std::string& out,
                               std::string& message) const {
   return direction_ == Direction::ToEuro
-             ? ConvertTo<Direction::ToEuro>(settings_, has_nul_mark_, amount, out, message)
-             : ConvertTo<Direction::ToLire>(settings_, has_nul_mark_, amount, out, message);
+             ? ConvertTo<Direction::ToEuro>(settings_, has_unprintable_, amount, out, message)
+             : ConvertTo<Direction::ToLire>(settings_, has_unprintable_, amount, out, message);
 }
 
 void AppendFaultReport(std::string& out, std::uint64_t line_number, std::string_view message) {
@@ -92,9 +91,9 @@ void AppendFaultReport(std::string& out, std::uint64_t line_number, std::string_
 bool ConvertLines(const AmountConverter& converter, LineReader& input, OutputBuffer& out,
                   OutputBuffer& errors) {
   return converter.direction() == Direction::ToEuro
-             ? ConvertLinesTo<Direction::ToEuro>(converter.settings(), converter.has_nul_mark(),
+             ? ConvertLinesTo<Direction::ToEuro>(converter.settings(), converter.has_unprintable(),
                                                  input, out, errors)
-             : ConvertLinesTo<Direction::ToLire>(converter.settings(), converter.has_nul_mark(),
+             : ConvertLinesTo<Direction::ToLire>(converter.settings(), converter.has_unprintable(),
                                                  input, out, errors);
 }
 

@@ -7,7 +7,9 @@
 // "line 3: Floating point overflow." The run goes on with the next amount.
 //
 // A mark of code 0 (an empty regional setting) writes a byte of code 0 into the result text;
-// it is left out of what is printed, so such a mark shows as no mark at all.
+// it is left out of what is printed, so such a mark shows as no mark at all. Any other control
+// character that a locale's marks or symbol hold is printed as \xHH ("\x0a" for a line feed),
+// so that every result stays on its one line (cli/printable.h).
 #pragma once
 
 #include <cstddef>
@@ -38,12 +40,13 @@ class AmountConverter {
 
   Direction direction() const { return direction_; }
   const TRegionalSettings& settings() const { return settings_; }
-  bool has_nul_mark() const { return has_nul_mark_; }  // DecimalMark or GroupMark is code 0
+  // A mark or the symbol holds a control character, code 0 included.
+  bool has_unprintable() const { return has_unprintable_; }
 
  private:
   Direction direction_;
   TRegionalSettings settings_;
-  bool has_nul_mark_;
+  bool has_unprintable_;
 };
 
 // "line N: MESSAGE." and a newline.

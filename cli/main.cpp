@@ -14,6 +14,7 @@
 #include "cli/conversion.h"
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
+#include "cli/printable.h"
 #include "platform/settings_source.h"
 
 namespace {
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
     std::optional<TRegionalSettings> settings =
         command.locale ? SettingsOfNamedLocale(*command.locale) : SystemRegionalSettings();
     if (!settings) {
-      ReportProblem("locale '" + *command.locale + "' cannot be loaded", "");
+      ReportProblem("locale " + QuotedForMessage(*command.locale) + " cannot be loaded", "");
       WriteErrorText(UsageHint());
       return kUsage;
     }

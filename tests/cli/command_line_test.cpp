@@ -1,4 +1,5 @@
 #include "cli/command_line.h"
+#include "cli/printable.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,66 @@ TEST(CommandLineTest, UsageErrorsNameTheirCause) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const std::string message = UsageMessage(c.args);
     EXPECT_NE(message.find(c.in_message), std::string::npos) << message;
+  }
+}
+
+TEST(CommandLineTest, ControlCharactersInValuesAreRejected) {
+  struct Case {
+    std::string option;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"--decimal-mark", "\n"},      {"--group-mark", "\r"},
+      {"--decimal-mark", "\t"},      {"--group-mark", "\x7f"},
+      {"--currency-symbol", "a\nb"}, {"--currency-symbol", "\x1b[2J"},
+      {"--currency-symbol", "L.\r"}, {"--locale", "it_IT.UTF-8\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.option + "=" + c.value));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--to-lire", c.option + "=" + c.value},
+          std::vector<std::string>{"--to-lire", c.option, c.value}}) {
+      const std::string message = UsageMessage(args);
+      EXPECT_NE(message.find("control characters are not allowed"), std::string::npos) << message;
+      EXPECT_FALSE(HasControlCharacter(message)) << "the value is quoted escaped";
+    }
+  }
+  // Blanks, high bytes and the empty mark stay what they were.
+  EXPECT_EQ(Parse({"--to-lire", "--group-mark= "}).overrides.GroupMark, ' ');
+  EXPECT_EQ(Parse({"--to-lire", "--currency-symbol=L. \xE2\x82\xAC"}).overrides.CurrencySymbol,
+            "L. \xE2\x82\xAC");
+  EXPECT_EQ(Parse({"--to-lire", "--decimal-mark="}).overrides.DecimalMark, '\0');
+}
+
+TEST(CommandLineTest, HelpSaysHowLongAmountsAndControlCharactersAreTreated) {
+  const std::string_view help = HelpText();
+  EXPECT_NE(help.find("first 32,767 characters"), std::string_view::npos);
+  EXPECT_NE(help.find("\"1e\" followed by\n40,000 zeros and \"5\" reads as 1"), std::string_view::npos);
+  EXPECT_NE(help.find("printed as \\xHH"), std::string_view::npos);
+}
+
+TEST(CommandLineTest, MessagesQuoteWhatWasTypedEscapedAndCut) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string in_message;
+    const char* why;
+  };
+  const std::string long_value(300, 'x');
+  const Case cases[] = {
+      {{"--to-euro", "--decimal-mark=\x1b[31m"}, "'\\x1b[31m'", "an escape sequence"},
+      {{"--to-euro", "--currency-symbol=\x9b" "2J\n"}, "'\\x9b2J\\x0a'", "a C1 control byte too"},
+      {{"--to-euro", "--bogus\x07"}, "'--bogus\\x07'", "an unknown option's name"},
+      {{"--to-euro", "--decimal-mark=a\\b"}, "'a\\\\b'", "a backslash is doubled"},
+      {{"--to-euro", "--decimal-mark=" + long_value}, "'" + std::string(kQuotedBytes, 'x') + "'...",
+       "a long value is cut"},
+      {{"--to-euro", "--currency-pattern=" + long_value},
+       "'" + std::string(kQuotedBytes, 'x') + "'...", "in every message"},
+  };
+  for (const Case& c : cases) {
+    const std::string message = UsageMessage(c.args);
+    EXPECT_NE(message.find(c.in_message), std::string::npos) << c.why << ": " << message;
+    EXPECT_FALSE(HasControlCharacter(message)) << c.why;
+    EXPECT_LT(message.size(), 200u) << c.why;
   }
 }
 

@@ -327,6 +327,50 @@ TEST(PavikConvertTest, SettingsComeFromTheNamedLocaleAndTheFlagsOnTop) {
   }
 }
 
+TEST(PavikConvertTest, ControlCharactersOfALocaleArePrintedEscapedOnTheirLine) {
+  // test_control: "\r" for the decimal mark, "\n" for the group mark, "L\n\x1b[2J" for the
+  // symbol; the layouts put the symbol first and, negative, after the sign.
+  ProcessOptions options;
+  options.environment = WithTestLocales();
+  const ProcessResult lire =
+      Convert({"--to-lire", "--locale=test_control.UTF-8"}, "1234\n-1234\n0\n", options);
+  EXPECT_EQ(lire.out,
+            "L\\x0a\\x1b[2J2\\x0a389\\x0a357\n"
+            "2\\x0a389\\x0a357- L\\x0a\\x1b[2J\n"
+            "L\\x0a\\x1b[2J0\n")
+      << "three amounts, three lines";
+  EXPECT_EQ(lire.exit_status, 0) << Describe(lire);
+  const ProcessResult euro =
+      Convert({"--to-euro", "--locale=test_control.UTF-8", "1000"}, "", options);
+  EXPECT_EQ(euro.out, "0\\x0d52\n");
+  // A field set by hand replaces the locale's, and is printed as it is.
+  const ProcessResult fixed = Convert(
+      {"--to-lire", "--locale=test_control.UTF-8", "--currency-symbol=L.", "--group-mark=."},
+      "1234\n", options);
+  EXPECT_EQ(fixed.out, "L.2.389.357\n");
+}
+
+TEST(PavikConvertTest, ControlCharactersInOptionsAreAUsageError) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--to-lire", "--currency-symbol=a\nb", "1"},
+      {"--to-lire", "--decimal-mark=\n", "1"},
+      {"--to-lire", "--group-mark", "\r", "1"},
+      {"--to-lire", "--locale=it_IT.UTF-8\n", "1"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const ProcessResult result = Convert(args);
+    EXPECT_EQ(result.exit_status, 2) << Describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("control characters are not allowed"), std::string::npos);
+  }
+  // The name of a locale that cannot be loaded reaches the terminal escaped, and cut.
+  const ProcessResult named = Convert({"--to-euro", "--locale=\xc2\x9b" "2J" + std::string(300, 'x')});
+  EXPECT_EQ(named.exit_status, 2);
+  EXPECT_EQ(named.err.rfind("pavik-convert: locale '\\xc2\\x9b2J" + std::string(36, 'x') +
+                                "'... cannot be loaded\n", 0), 0u) << named.err;
+}
+
 TEST(PavikConvertTest, WithoutLocaleTheSystemsConfiguredLocaleCounts) {
   const std::string config = ::testing::TempDir() + "pavik_convert_locale.conf";
   std::ofstream(config) << "LANG=it_IT.UTF-8\n";
