@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <string>
 #include <utility>
 
 #include "core/amount.h"
@@ -21,6 +23,11 @@ AmountConverter::AmountConverter(Direction direction, TRegionalSettings settings
 
 namespace {
 
+const std::string& InvalidOpMessage() {
+  static const std::string message = EInvalidOp().what();
+  return message;
+}
+
 // Convert for one direction, inline in the loops below so that a line costs no call of its
 // own and no test of the direction.
 template <Direction kDirection>
@@ -30,6 +37,12 @@ template <Direction kDirection>
   const std::size_t start = out.size();
   try {
     const double value = ParseAmount(amount);
+    // An infinity or a NaN faults in either conversion before anything else happens; taken
+    // here, such a line costs no throw. The window goes through the conversion all the same.
+    if (!std::isfinite(value)) [[unlikely]] {
+      message = InvalidOpMessage();
+      return false;
+    }
     if constexpr (kDirection == Direction::ToEuro) {
       AppendEuroText(out, ConvertLireToEuro(value), settings);
     } else {
