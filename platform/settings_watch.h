@@ -2,9 +2,16 @@
 //
 // Two sources, both without threads: an inotify watch on the directories that hold the
 // configuration files, filtered by file name, so that a file replaced by rename, created,
-// deleted or rewritten in place is noticed; and, where there is a system bus, systemd-localed's
-// PropertiesChanged signal for org.freedesktop.locale1. No bus (or a bus that refuses the
-// match) leaves just the file watch, quietly; a directory that does not exist is not watched.
+// deleted or rewritten in place is noticed; and, where there is a system bus, the
+// PropertiesChanged signal of org.freedesktop.locale1, taken only from the connection that owns
+// that name (no other client can fake it).
+//
+// A configuration file that is a symbolic link is followed: the link's target is watched in its
+// own directory, and a link pointed elsewhere moves the watch along. A directory that does not
+// exist (or is deleted) is waited for in the nearest one that does, and watched again when it
+// comes back. No bus at the start (or a bus that refuses the match) leaves just the file watch,
+// quietly; a bus connection that ends (the daemon restarted) is tried again every second until
+// the bus is back, each try waiting at most a second for the bus's answers.
 //
 // Use: give each descriptor of Fds() a read notifier; when one is readable, call Dispatch(),
 // and when it returns true call ReadRegionalSettings(). Dispatch never blocks. Fds() can
@@ -43,8 +50,12 @@ class SettingsWatch {
   struct Bus;
 
   bool DispatchFiles();
+  void Rewatch();  // the watches laid anew for what the paths lead to now
+  void StartRetrying();
 
+  LocaleConfigPaths paths_;
   int inotify_fd_ = -1;
+  int retry_fd_ = -1;  // a timer while the bus connection is lost
   std::vector<Directory> directories_;
   std::unique_ptr<Bus> bus_;
 };

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
+#include <unistd.h>
 #include <systemd/sd-bus.h>
 
 #include <chrono>
@@ -135,11 +136,54 @@ TEST_F(FileWatch, EveryFileOfTheListIsWatchedWhateverItsDirectory) {
 }
 
 TEST_F(FileWatch, NothingToWatchGivesNoDescriptors) {
-  SettingsWatch watch({{dir_ / "missing/locale.conf"}});
-  EXPECT_TRUE(watch.Fds().empty());
-  EXPECT_FALSE(watch.Dispatch());
   SettingsWatch empty(LocaleConfigPaths{});
   EXPECT_TRUE(empty.Fds().empty());
+  EXPECT_FALSE(empty.Dispatch());
+}
+
+TEST_F(FileWatch, AMissingOrDeletedDirectoryIsWatchedAgainWhenItComesBack) {
+  const std::string sub = dir_ / "sub", deeper = dir_ / "a";
+  const std::string conf = sub + "/locale.conf", nested = deeper + "/b/locale";
+  SettingsWatch watch({{conf, nested}});
+  ASSERT_EQ(watch.Fds().size(), 1u) << "the nearest folder that exists is watched";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "missing at the start" : "deleted and created again");
+    std::filesystem::create_directory(sub);
+    EXPECT_TRUE(watch.Dispatch()) << "the folder appeared";
+    WriteFile(conf, "LANG=it_IT.UTF-8\n");
+    EXPECT_TRUE(watch.Dispatch()) << "the file in it";
+    WriteFile(conf, "LANG=de_DE.UTF-8\n");
+    EXPECT_TRUE(watch.Dispatch()) << "edited in place";
+    std::filesystem::remove_all(sub);
+    EXPECT_TRUE(watch.Dispatch()) << "the folder went";
+    EXPECT_FALSE(watch.Dispatch());
+  }
+  std::filesystem::create_directories(deeper + "/b");
+  EXPECT_TRUE(watch.Dispatch()) << "two levels missing";
+  WriteFile(nested, "LANG=it_IT.UTF-8\n");
+  EXPECT_TRUE(watch.Dispatch()) << "found two levels down";
+}
+
+TEST_F(FileWatch, ASymlinkedConfigurationIsFollowedToItsTarget) {
+  std::filesystem::create_directory(dir_.path() / "real");
+  const std::string target = dir_ / "real/locale.conf", other = dir_ / "real/other.conf";
+  WriteFile(target, "LANG=it_IT.UTF-8\n");
+  WriteFile(other, "LANG=de_DE.UTF-8\n");
+  std::filesystem::create_symlink("real/locale.conf", conf_);  // relative to the link's folder
+  SettingsWatch watch({{conf_}});
+  WriteFile(target, "LANG=nl_NL.UTF-8\n");
+  EXPECT_TRUE(watch.Dispatch()) << "the target edited in place";
+  WriteFile(other, "LANG=en_US.UTF-8\n");
+  EXPECT_FALSE(watch.Dispatch()) << "another file beside the target";
+
+  // The link pointed elsewhere, as a package manager would: a new link renamed over it.
+  std::filesystem::create_symlink(other, temp_);
+  Rename(temp_, conf_);
+  EXPECT_TRUE(watch.Dispatch()) << "the link now leads elsewhere";
+  WriteFile(other, "LANG=it_IT.UTF-8\n");
+  EXPECT_TRUE(watch.Dispatch()) << "the new target is watched";
+  WriteFile(target, "LANG=de_DE.UTF-8\n");
+  EXPECT_FALSE(watch.Dispatch()) << "the old target is not";
 }
 
 TEST_F(FileWatch, DefaultWatchFollowsTheConfiguredPaths) {
@@ -164,7 +208,8 @@ TEST_F(FileWatch, RelativePathsWatchTheWorkingDirectory) {
 // A bus daemon of the test's own, standing in for the system bus.
 class PrivateBus {
  public:
-  explicit PrivateBus(const std::string& socket) {
+  explicit PrivateBus(const std::string& socket) { Start(socket); }
+  void Start(const std::string& socket) {
     const std::string command = "dbus-daemon --session --fork --print-address=1 --print-pid=1 "
                                 "--address=unix:path=" + socket;
     std::FILE* out = popen(command.c_str(), "r");
@@ -180,9 +225,14 @@ class PrivateBus {
 
   const std::string& address() const { return address_; }
   bool running() const { return pid_ > 0 && !address_.empty(); }
+  // Returns once the daemon is gone (it is not our child: kill(0) tells), so that a new one
+  // can take the same socket.
   void Stop() {
-    if (pid_ > 0) kill(pid_, SIGTERM);
+    if (pid_ > 0 && kill(pid_, SIGTERM) == 0) {
+      for (int waited = 0; waited < 1000 && kill(pid_, 0) == 0; ++waited) usleep(10000);
+    }
     pid_ = 0;
+    address_.clear();
   }
 
  private:
@@ -198,10 +248,12 @@ class PrivateBus {
 // A client of the private bus that sends property-change signals as localed would.
 class Sender {
  public:
-  explicit Sender(const std::string& address) {
+  // `localed`: the sender takes localed's bus name first, as the real service does.
+  Sender(const std::string& address, bool localed) {
     if (sd_bus_new(&bus_) < 0) return;
     if (sd_bus_set_address(bus_, address.c_str()) < 0 || sd_bus_set_bus_client(bus_, 1) < 0 ||
-        sd_bus_start(bus_) < 0) {
+        sd_bus_start(bus_) < 0 ||
+        (localed && sd_bus_request_name(bus_, "org.freedesktop.locale1", 0) < 0)) {
       bus_ = sd_bus_unref(bus_);
     }
   }
@@ -210,6 +262,9 @@ class Sender {
   Sender& operator=(const Sender&) = delete;
 
   bool connected() const { return bus_ != nullptr; }
+  bool ReleaseName() {
+    return sd_bus_release_name(bus_, "org.freedesktop.locale1") >= 0 && sd_bus_flush(bus_) >= 0;
+  }
   bool PropertiesChanged(const char* path, const char* interface) {
     const int sent = sd_bus_emit_signal(bus_, path, "org.freedesktop.DBus.Properties",
                                         "PropertiesChanged", "sa{sv}as", interface, 0, 1, "Locale");
@@ -225,12 +280,15 @@ class BusWatch : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(bus_.running()) << "dbus-daemon (tools/deps/locales.txt) could not be started";
     ASSERT_TRUE(sender_.connected());
+    ASSERT_TRUE(impostor_.connected());
   }
 
   ScratchDir dir_;
   PrivateBus bus_{dir_ / "bus"};
-  ScopedEnv system_bus_{"DBUS_SYSTEM_BUS_ADDRESS", bus_.address()};
-  Sender sender_{bus_.address()};
+  // As the real system bus's address, without the daemon's id: a restarted daemon has a new one.
+  ScopedEnv system_bus_{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (dir_ / "bus")};
+  Sender sender_{bus_.address(), true};
+  Sender impostor_{bus_.address(), false};
   std::string conf_ = dir_ / "locale.conf";
 };
 
@@ -263,14 +321,47 @@ TEST_F(BusWatch, FilesAreStillWatchedBesideTheBus) {
   EXPECT_TRUE(ChangeSeenWithin(watch, kLimit));
 }
 
-TEST_F(BusWatch, ABusThatGoesAwayCountsAsAChangeAndLeavesTheFileWatch) {
+TEST_F(BusWatch, OnlyTheLocaleServiceItselfIsHeard) {
+  SettingsWatch watch({{conf_}});
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(impostor_.PropertiesChanged("/org/freedesktop/locale1", "org.freedesktop.locale1"));
+    EXPECT_FALSE(ChangeSeenWithin(watch, kQuiet)) << "a client that does not own the name";
+  }
+  ASSERT_TRUE(sender_.PropertiesChanged("/org/freedesktop/locale1", "org.freedesktop.locale1"));
+  EXPECT_TRUE(ChangeSeenWithin(watch, kLimit));
+}
+
+TEST_F(BusWatch, AServiceStartedAfterTheWatchIsHeard) {
+  // The service is started on demand: its name has a new owner after the watch exists.
+  SettingsWatch watch({{conf_}});
+  {
+    ASSERT_TRUE(sender_.ReleaseName());
+    EXPECT_FALSE(ChangeSeenWithin(watch, kQuiet));
+    Sender later(bus_.address(), true);
+    ASSERT_TRUE(later.connected());
+    ASSERT_TRUE(sender_.PropertiesChanged("/org/freedesktop/locale1", "org.freedesktop.locale1"));
+    EXPECT_FALSE(ChangeSeenWithin(watch, kQuiet)) << "the former owner is no longer the service";
+    ASSERT_TRUE(later.PropertiesChanged("/org/freedesktop/locale1", "org.freedesktop.locale1"));
+    EXPECT_TRUE(ChangeSeenWithin(watch, kLimit)) << "the new owner is";
+  }
+}
+
+TEST_F(BusWatch, ABusThatRestartsIsConnectedAgain) {
   SettingsWatch watch({{conf_}});
   ASSERT_EQ(watch.Fds().size(), 2u);
   bus_.Stop();
-  EXPECT_TRUE(ChangeSeenWithin(watch, kLimit));
-  EXPECT_EQ(watch.Fds().size(), 1u);
+  EXPECT_TRUE(ChangeSeenWithin(watch, kLimit)) << "a change may have gone by";
   WriteFile(conf_, "LANG=it_IT.UTF-8\n");
-  EXPECT_TRUE(watch.Dispatch());
+  EXPECT_TRUE(ChangeSeenWithin(watch, kLimit)) << "the file watch goes on";
+
+  bus_.Start(dir_ / "bus");
+  ASSERT_TRUE(bus_.running());
+  EXPECT_TRUE(ChangeSeenWithin(watch, kLimit)) << "connected again";
+  EXPECT_EQ(watch.Fds().size(), 2u) << "the file watch and the new connection";
+  Sender localed(bus_.address(), true);
+  ASSERT_TRUE(localed.connected());
+  ASSERT_TRUE(localed.PropertiesChanged("/org/freedesktop/locale1", "org.freedesktop.locale1"));
+  EXPECT_TRUE(ChangeSeenWithin(watch, kLimit)) << "the service heard on the new bus";
 }
 
 TEST(NoBus, QuietlyJustTheFileWatch) {
