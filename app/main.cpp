@@ -12,7 +12,7 @@
 #include "shell/settings_notifier.h"
 #include "forms/form1.h"
 #include "forms/info.h"
-#include "platform/locale_settings.h"
+#include "platform/settings_source.h"
 #include "platform/settings_watch.h"
 
 namespace {
@@ -30,6 +30,7 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pavik::EndAtOnceOnTermination();
   if (!HasDisplay()) {
     std::fputs("pavik: this is a desktop program and needs a graphical session (no DISPLAY or\n"
                "WAYLAND_DISPLAY is set). Start it from the desktop, or under a virtual X server\n"

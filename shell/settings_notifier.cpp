@@ -5,7 +5,7 @@
 #include <QSocketNotifier>
 
 #include "shell/guard.h"
-#include "platform/locale_settings.h"
+#include "platform/settings_source.h"
 #include "platform/settings_watch.h"
 
 namespace pavik {

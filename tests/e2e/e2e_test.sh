@@ -227,6 +227,75 @@ kill -TERM "$pavik_pid"
 finish
 check "SIGTERM ends with status 0 (got $status)" test "$status" = 0
 
+# During start-up too: here with a FIFO as the configuration, which once blocked the first read
+# of the settings. The program takes SIGTERM as soon as its own code runs.
+catches_term() {
+  local mask
+  mask=$(awk '/^SigCgt/ {print $2}' "/proc/$pavik_pid/status" 2>/dev/null) && (((0x$mask >> 14) & 1))
+}
+mkfifo "$work/fifo"
+PAVIK_LOCALE_CONFIG="$work/fifo" "$program" >"$work/pavik.log" 2>&1 &
+pavik_pid=$!
+wait_for catches_term
+kill -TERM "$pavik_pid"
+finish
+check "SIGTERM during start-up ends with status 0 (got $status)" test "$status" = 0
+
+start
+keys ctrl+a
+xdotool type --delay 40 "+INF"
+keys Return Return
+wait_for find_window "$title"
+kill -TERM "$pavik_pid"
+finish
+check "SIGTERM while the error box is open ends with status 0 (got $status)" test "$status" = 0
+
+# --- hostile configurations and a changing system ---------------------------------------------
+convert() {  # convert AMOUNT: typed into the amount field, converted lire to euro
+  xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+  sleep 0.3  # the change has reached the program before the keys do
+  keys ctrl+a
+  xdotool type --delay 40 "$1"
+  if ! wait_for field_is Edit1 "$1"; then  # keys lost to a window that was still appearing
+    keys ctrl+a
+    xdotool type --delay 40 "$1"
+  fi
+  keys Return Return
+}
+# A FIFO renamed over the configuration is not read: no open waits for a writer that never
+# comes, the window goes on answering and SIGTERM still ends it.
+start
+mkfifo "$work/locale.new" && mv "$work/locale.new" "$work/locale"
+convert 1000
+check "a FIFO as the configuration leaves the window answering" wait_for field_is Edit2 0.52
+kill -TERM "$pavik_pid"
+finish
+check "… and SIGTERM ends it with status 0 (got $status)" test "$status" = 0
+rm -f "$work/locale"
+printf 'LANG=C\n' >"$work/locale"
+
+# A configuration that is a link into another folder, and a folder deleted and made again.
+mkdir -p "$work/locales" "$work/etc" "$work/real"
+sh "$here/../platform/make_locale.sh" it_IT UTF-8 "$work/locales/it_IT.utf8" ||
+  echo "FAIL: the it_IT locale could not be compiled"
+printf 'LANG=C\n' >"$work/real/locale"
+ln -s "$work/real/locale" "$work/etc/locale"
+PAVIK_LOCALE_CONFIG="$work/etc/locale" LOCPATH="$work/locales" start
+convert 1000
+check "the linked configuration is read" wait_for field_is Edit2 0.52
+printf 'LANG=it_IT.UTF-8\n' >"$work/real/locale"
+convert 1000
+check "an edit of the link's target is noticed" wait_for field_is Edit2 0,52
+rm -rf "$work/etc"
+convert 1000
+check "the folder deleted: the defaults" wait_for field_is Edit2 0.52
+mkdir "$work/etc"
+printf 'LANG=it_IT.UTF-8\n' >"$work/etc/locale"
+convert 1000
+check "the folder made again is watched again" wait_for field_is Edit2 0,52
+kill -TERM "$pavik_pid"
+finish
+
 # --- the command line is ignored -------------------------------------------------------------
 check "toolkit options are ignored (-platform offscreen still shows a window)" start -platform offscreen -style fusion --anything
 if [ -n "$pavik_pid" ]; then
