@@ -14,10 +14,10 @@
 // the bus is back, each try waiting at most a second for the bus's answers.
 //
 // Use: give each descriptor of Fds() a read notifier; when one is readable, call Dispatch(),
-// and when it returns true call ReadRegionalSettings(). Dispatch never blocks. Fds() can
-// shrink after a Dispatch (the bus connection ended): read it again after each Dispatch that
-// returns true. Create the watch before the first ReadRegionalSettings so that no change can
-// fall between the two. Nothing here throws; a watch that could not be set up has no fds.
+// and when it returns true call ReadRegionalSettings(). Dispatch never waits, but for the
+// bounded wait of a new try at a lost bus. Fds() can change after a Dispatch (the bus
+// connection ended, or came back): read it again after each Dispatch. Create the watch before
+// the first ReadRegionalSettings so that no change can fall between the two. Nothing here throws; a watch that could not be set up has no fds.
 #pragma once
 
 #include <memory>
