@@ -296,6 +296,42 @@ check "the folder made again is watched again" wait_for field_is Edit2 0,52
 kill -TERM "$pavik_pid"
 finish
 
+# The locale service on a system bus of the test's own. The configuration is changed through a
+# second hard link in a folder nobody watches, so that only the bus can tell the program.
+system_bus() {  # system_bus: a bus daemon on $work/system-bus, its pid in bus_pid
+  bus_pid=$(dbus-daemon --session --fork --print-pid=1 --address="unix:path=$work/system-bus")
+}
+signal() { /usr/bin/python3 "$here/locale_signal.py" "unix:path=$work/system-bus" "$@"; }
+mkdir -p "$work/bus" "$work/hidden"
+printf 'LANG=C\n' >"$work/bus/locale"
+ln "$work/bus/locale" "$work/hidden/locale"
+system_bus
+DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus" PAVIK_LOCALE_CONFIG="$work/bus/locale" \
+  LOCPATH="$work/locales" start
+printf 'LANG=it_IT.UTF-8\n' >"$work/hidden/locale"
+convert 1000
+check "a change behind the watch's back is not seen by itself" wait_for field_is Edit2 0.52
+signal
+convert 1000
+check "… nor on the word of a client that is not the locale service" wait_for field_is Edit2 0.52
+signal --as-service
+convert 1000
+check "… but on the locale service's signal" wait_for field_is Edit2 0,52
+kill "$bus_pid"
+sleep 0.5  # the program has seen the bus go (and read anew, finding nothing changed)
+printf 'LANG=C\n' >"$work/hidden/locale"
+system_bus
+convert 1000
+check "the bus restarted: the program connects again and reads anew" wait_for field_is Edit2 0.52
+printf 'LANG=it_IT.UTF-8\n' >"$work/hidden/locale"
+sleep 1.5  # the program is on the new bus before the service speaks
+signal --as-service
+convert 1000
+check "… and hears the locale service there" wait_for field_is Edit2 0,52
+kill -TERM "$pavik_pid"
+finish
+kill "$bus_pid"
+
 # --- the command line is ignored -------------------------------------------------------------
 check "toolkit options are ignored (-platform offscreen still shows a window)" start -platform offscreen -style fusion --anything
 if [ -n "$pavik_pid" ]; then
