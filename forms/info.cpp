@@ -6,7 +6,6 @@
 
 #include "shell/guard.h"
 #include "forms/glyphs.h"
-#include "forms/info_texts.h"
 #include "forms/window_font.h"
 #include "ui_info.h"
 
@@ -23,9 +22,6 @@ TInfo::TInfo(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TInfo>(
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setFont(WindowFont(logicalDpiY()));
   ui->setupUi(this);
-  ui->Label3->setText(QString::fromUtf8(kInfoNotice));
-  ui->Label4->setText(QString::fromUtf8(kInfoEmail));
-  ui->Label5->setText(QString::fromUtf8(kInfoWeb));
   ui->BitBtn1->setIcon(OkGlyph());
   // The frame sits under the labels it surrounds, which it draws no ground over.
   ui->Bevel1->lower();

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/program.h"
 #include "core/regional_settings.h"
 #include "forms/form1.h"
 #include "forms/info.h"
@@ -14,9 +15,7 @@ namespace pavik::test {
 Program::Program() {
   RegionalSettings = TRegionalSettings{};
   application_ = std::make_unique<TApplication>("/usr/bin/pavik");
-  application_->SetTitle(kTitle);
-  application_->CreateForm(Form1);
-  application_->CreateForm(Info);
+  StartProgram(*application_);
   Form1->show();
   Form1->activateWindow();
   ready_ = QTest::qWaitForWindowActive(Form1);

@@ -1,9 +1,11 @@
-// What the window tests share: the program as start-up builds it (the application object with
-// its title, Form1 and Info, the converter window shown and active), and a watcher that
-// answers the error box and records what it showed.
+// What the window tests share: the program as start-up builds it (StartProgram: the
+// application object with its title, Form1 and Info; then the converter window shown and
+// active, without the event loop of Run), the product's facts as the windows show them, and
+// a watcher that answers the error box and records what it showed.
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <memory>
 
 #include <QMessageBox>
@@ -11,11 +13,19 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "product/product.h"
 #include "shell/application.h"
 
 namespace pavik::test {
 
-inline const QString kTitle = QStringLiteral("Pavik 1.01 Zudazevarezararu");
+// A fact of the product as a text of the windows.
+inline QString Fact(std::string_view fact) {
+  return QString::fromUtf8(fact.data(), static_cast<qsizetype>(fact.size()));
+}
+inline const QString kTitle = Fact(product::ApplicationTitle);
+// The Info window's name-and-version line.
+inline const QString kNameAndVersion =
+    QStringLiteral("         ") + Fact(product::Name) + QLatin1Char(' ') + Fact(product::Version);
 
 // The program with default regional settings, its converter window shown and active.
 class Program {

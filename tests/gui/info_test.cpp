@@ -14,7 +14,6 @@
 #include "forms/form1.h"
 #include "forms/glyphs.h"
 #include "forms/info.h"
-#include "forms/info_texts.h"
 #include "forms/window_font.h"
 #include "gui_support.h"
 
@@ -54,12 +53,12 @@ class InfoTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("underline");
-    QTest::newRow("Label1") << "Label1" << QRect(56, 16, 95, 13) << "         Pavik 1.01" << true << false;
-    QTest::newRow("Label3") << "Label3" << QRect(56, 50, 140, 13) << QString::fromUtf8(kInfoNotice) << false << false;
+    QTest::newRow("Label1") << "Label1" << QRect(56, 16, 95, 13) << pavik::test::kNameAndVersion << true << false;
+    QTest::newRow("Label3") << "Label3" << QRect(56, 50, 140, 13) << pavik::test::Fact(product::Notice) << false << false;
     QTest::newRow("Image1") << "Image1" << QRect(16, 16, 32, 32) << "" << false << false;
     QTest::newRow("Bevel1") << "Bevel1" << QRect(8, 8, 203, 113) << "" << false << false;
-    QTest::newRow("Label4") << "Label4" << QRect(56, 70, 140, 13) << QString::fromUtf8(kInfoEmail) << true << true;
-    QTest::newRow("Label5") << "Label5" << QRect(74, 90, 106, 13) << QString::fromUtf8(kInfoWeb) << true << true;
+    QTest::newRow("Label4") << "Label4" << QRect(56, 70, 140, 13) << pavik::test::Fact(product::AuthorEmail) << true << true;
+    QTest::newRow("Label5") << "Label5" << QRect(74, 90, 106, 13) << pavik::test::Fact(product::AuthorWeb) << true << true;
     QTest::newRow("BitBtn1") << "BitBtn1" << QRect(70, 128, 78, 25) << "OK" << false << false;
   }
   void layout() {

@@ -5,6 +5,7 @@
 
 #include "forms/controls.h"
 #include "forms/window_font.h"
+#include "gui_support.h"
 
 using namespace pavik;
 
@@ -40,7 +41,7 @@ class ScaleTest : public QObject {
       QTest::newRow(at + " Label1") << dpi << "  Importo  da  convertire:" << true << 142 << 0;
       QTest::newRow(at + " Button1") << dpi << "Lire -> Euro" << false << 67 << 3;
       QTest::newRow(at + " Button2") << dpi << "Euro -> Lire" << false << 71 << 3;
-      QTest::newRow(at + " Info Label1") << dpi << "         Pavik 1.01" << true << 95 << 0;
+      QTest::newRow(at + " Info Label1") << dpi << pavik::test::kNameAndVersion << true << 95 << 0;
       QTest::newRow(at + " Label2 Euro") << dpi << "Euro" << true << 27 << 0;
     }
   }
