@@ -1,14 +1,19 @@
 // What the window tests share: the program as start-up builds it (StartProgram: the
 // application object with its title, Form1 and Info; then the converter window shown and
-// active, without the event loop of Run), the product's facts as the windows show them, and
-// a watcher that answers the error box and records what it showed.
+// active, without the event loop of Run), the product's facts as the windows show them, the
+// windows as their layout files design them, and a watcher that answers the error box and
+// records what it showed.
 #pragma once
 
 #include <functional>
 #include <string_view>
 #include <memory>
 
+#include <QList>
 #include <QMessageBox>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -48,6 +53,31 @@ template <class T = QWidget>
 T* Control(const QWidget* form, const char* name) {
   return form != nullptr ? form->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
+
+// A window as its layout file designs it, at 96 dots per inch with a text height of 13.
+struct DesignedControl {
+  QString name;
+  QString kind;    // the class the layout names
+  QString parent;  // the control it lies on
+  QRect geometry;  // within its parent; not valid when the layout places it itself
+  QString text;
+  bool enabled = true;
+  bool bold = false;
+  bool underline = false;
+  bool auto_size = false;
+};
+struct DesignedWindow {
+  QString name;
+  QPoint place;  // designLeft, designTop
+  QSize client;  // clientWidth, clientHeight
+  QList<DesignedControl> controls;
+};
+// Reads a compiled layout (the build's copy, facts filled in); an unreadable file gives a
+// window without a name.
+DesignedWindow ReadLayout(const QString& file);
+// The layouts as the program compiles them.
+inline const QString kForm1Layout = QStringLiteral(PAVIK_FORM1_LAYOUT);
+inline const QString kInfoLayout = QStringLiteral(PAVIK_INFO_LAYOUT);
 
 struct SeenErrorBox {
   int shown = 0;  // how many boxes were answered
