@@ -44,7 +44,7 @@ class TForm1 : public QMainWindow {
                      std::string (*format)(double));
   void SetResultText(const std::string& text);
 
-  std::unique_ptr<Ui::TForm1> ui;
+  std::unique_ptr<Ui::TForm1> ui_;
 };
 
 // The process's converter window while it exists.

@@ -36,7 +36,7 @@ class TInfo : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  std::unique_ptr<Ui::TInfo> ui;
+  std::unique_ptr<Ui::TInfo> ui_;
   bool owner_takes_over_ = false;  // decided before hiding: a hidden window is active no more
 };
 
