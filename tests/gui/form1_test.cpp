@@ -43,7 +43,6 @@ QWidget* Focused() { return QApplication::focusWidget(); }
 }  // namespace
 
 Q_DECLARE_METATYPE(pavik::TRegionalSettings)
-Q_DECLARE_METATYPE(pavik::test::DesignedControl)
 
 class Form1Test : public QObject {
   Q_OBJECT
@@ -71,30 +70,10 @@ class Form1Test : public QObject {
 
   // The window as its layout designs it, every place and size scaled by the screen's text
   // height: names, parents, places, sizes, states and fonts.
-  void layout_data() {
-    QTest::addColumn<pavik::test::DesignedControl>("design");
-    const pavik::test::DesignedWindow design = pavik::test::ReadLayout(pavik::test::kForm1Layout);
-    QCOMPARE(design.name, QStringLiteral("Form1"));
-    for (const pavik::test::DesignedControl& control : design.controls) {
-      if (control.geometry.isValid()) QTest::newRow(qPrintable(control.name)) << control;
-    }
-  }
+  void layout_data() { pavik::test::AddDesignedControlRows(pavik::test::kForm1Layout, "Form1"); }
   void layout() {
     QFETCH(pavik::test::DesignedControl, design);
-    const TextHeightScale scale = ScaleFor(Form1->logicalDpiY());
-    auto* control = Form1->findChild<QWidget*>(design.name);
-    QVERIFY(control != nullptr);
-    QCOMPARE(control->parentWidget()->objectName(), design.parent);
-    QCOMPARE(control->pos(), scale.Apply(design.geometry).topLeft());
-    if (design.auto_size) {
-      const QFontMetrics metrics(control->font());
-      QCOMPARE(control->size(), QSize(metrics.horizontalAdvance(design.text), metrics.height()));
-    } else {
-      QCOMPARE(control->size(), scale.Apply(design.geometry).size());
-    }
-    QCOMPARE(control->isEnabled(), design.enabled);
-    QCOMPARE(control->font().bold(), design.bold);
-    if (!design.text.isEmpty()) QCOMPARE(control->property("text").toString(), design.text);
+    pavik::test::CompareWithDesign(Form1, design);
   }
 
   void window() {

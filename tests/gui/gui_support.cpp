@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QXmlStreamReader>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include "core/regional_settings.h"
 #include "forms/form1.h"
 #include "forms/info.h"
+#include "forms/window_font.h"
 
 namespace pavik::test {
 
@@ -93,6 +95,33 @@ DesignedWindow ReadLayout(const QString& file) {
   }
   if (xml.hasError()) window.name.clear();
   return window;
+}
+
+void AddDesignedControlRows(const QString& layout_file, const QString& window_name) {
+  QTest::addColumn<DesignedControl>("design");
+  const DesignedWindow design = ReadLayout(layout_file);
+  QCOMPARE(design.name, window_name);
+  for (const DesignedControl& control : design.controls) {
+    if (control.geometry.isValid()) QTest::newRow(qPrintable(control.name)) << control;
+  }
+}
+
+void CompareWithDesign(const QWidget* window, const DesignedControl& design) {
+  const TextHeightScale scale = ScaleFor(window->logicalDpiY());
+  const auto* control = window->findChild<QWidget*>(design.name);
+  QVERIFY(control != nullptr);
+  QCOMPARE(control->parentWidget()->objectName(), design.parent);
+  QCOMPARE(control->pos(), scale.Apply(design.geometry).topLeft());
+  if (design.auto_size) {
+    const QFontMetrics metrics(control->font());
+    QCOMPARE(control->size(), QSize(metrics.horizontalAdvance(design.text), metrics.height()));
+  } else {
+    QCOMPARE(control->size(), scale.Apply(design.geometry).size());
+  }
+  QCOMPARE(control->isEnabled(), design.enabled);
+  QCOMPARE(control->font().bold(), design.bold);
+  QCOMPARE(control->font().underline(), design.underline);
+  if (!design.text.isEmpty()) QCOMPARE(control->property("text").toString(), design.text);
 }
 
 bool BecomesActive(const QWidget* window) {

@@ -75,6 +75,12 @@ struct DesignedWindow {
 // Reads a compiled layout (the build's copy, facts filled in); an unreadable file gives a
 // window without a name.
 DesignedWindow ReadLayout(const QString& file);
+// The rows of a data function, column "design": every control that the layout places itself.
+void AddDesignedControlRows(const QString& layout_file, const QString& window_name);
+// Compares the control of `window` with its design, every place and size scaled by the
+// window's text height (a label that sizes itself: its text's size): parent, place, size,
+// enabled state, weight and underline of its font, caption.
+void CompareWithDesign(const QWidget* window, const DesignedControl& design);
 // The layouts as the program compiles them.
 inline const QString kForm1Layout = QStringLiteral(PAVIK_FORM1_LAYOUT);
 inline const QString kInfoLayout = QStringLiteral(PAVIK_INFO_LAYOUT);
@@ -96,3 +102,5 @@ bool BecomesActive(const QWidget* window);
 SeenErrorBox WhileErrorBoxes(const std::function<void()>& trigger);
 
 }  // namespace pavik::test
+
+Q_DECLARE_METATYPE(pavik::test::DesignedControl)

@@ -26,8 +26,6 @@ bool IsGrey(QRgb pixel) { return qRed(pixel) == qGreen(pixel) && qGreen(pixel) =
 
 }  // namespace
 
-Q_DECLARE_METATYPE(pavik::test::DesignedControl)
-
 class InfoTest : public QObject {
   Q_OBJECT
 
@@ -51,29 +49,16 @@ class InfoTest : public QObject {
 
   // The window as its layout designs it, scaled by the screen's text height; every caption
   // centred and inside its label.
-  void layout_data() {
-    QTest::addColumn<pavik::test::DesignedControl>("design");
-    const pavik::test::DesignedWindow design = pavik::test::ReadLayout(pavik::test::kInfoLayout);
-    QCOMPARE(design.name, QStringLiteral("Info"));
-    for (const pavik::test::DesignedControl& control : design.controls) {
-      if (control.geometry.isValid()) QTest::newRow(qPrintable(control.name)) << control;
-    }
-  }
+  void layout_data() { pavik::test::AddDesignedControlRows(pavik::test::kInfoLayout, "Info"); }
   void layout() {
     QFETCH(pavik::test::DesignedControl, design);
-    const TextHeightScale scale = ScaleFor(Info->logicalDpiY());
-    auto* control = Info->findChild<QWidget*>(design.name);
-    QVERIFY(control != nullptr);
-    QCOMPARE(control->parentWidget()->objectName(), design.parent);
-    QCOMPARE(control->geometry(), scale.Apply(design.geometry));
-    QCOMPARE(control->font().bold(), design.bold);
-    QCOMPARE(control->font().underline(), design.underline);
-    if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && !design.text.isEmpty()) {
-      QCOMPARE(label->text(), design.text);
+    pavik::test::CompareWithDesign(Info, design);
+    if (QTest::currentTestFailed()) return;
+    if (const auto* label = Control<QLabel>(Info, qPrintable(design.name));
+        label != nullptr && !design.text.isEmpty()) {
       QVERIFY(label->alignment() & Qt::AlignHCenter);
       QVERIFY(QFontMetrics(label->font()).horizontalAdvance(design.text) <= label->width());
     }
-    if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), design.text);
   }
 
   // The product's facts, as the build writes them into the layout, are what the labels show.
