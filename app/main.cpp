@@ -1,4 +1,4 @@
-// The program's entry: settings, application object, the two windows, the event loop, exit.
+// The program's entry: settings, application object, then the start-up steps (app/program.h).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -6,14 +6,13 @@
 #include <QApplication>
 #include <QString>
 
-#include "shell/application.h"
-#include "shell/guard.h"
-#include "shell/session_end.h"
-#include "shell/settings_notifier.h"
-#include "forms/form1.h"
-#include "forms/info.h"
+#include "app/program.h"
 #include "platform/settings_source.h"
 #include "platform/settings_watch.h"
+#include "product/product.h"
+#include "shell/application.h"
+#include "shell/session_end.h"
+#include "shell/settings_notifier.h"
 
 namespace {
 
@@ -51,19 +50,12 @@ int main(int argc, char** argv) {
   char* toolkit_argv[] = {program, nullptr};
   QApplication toolkit(toolkit_argc, toolkit_argv);
   QApplication::setApplicationName(QStringLiteral("pavik"));
-  QGuiApplication::setDesktopFileName(QStringLiteral(PAVIK_APP_ID));
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(
+      pavik::product::ApplicationId.data(),
+      static_cast<qsizetype>(pavik::product::ApplicationId.size())));
 
   pavik::TApplication application(program);
   pavik::SessionEnd session_end(application);
   pavik::SettingsNotifier settings(std::move(watch));
-
-  int status = 0;
-  pavik::Guard([&] {
-    application.SetTitle(QStringLiteral("Pavik 1.01 Zudazevarezararu"));
-    application.CreateForm(pavik::Form1);
-    application.CreateForm(pavik::Info);
-    status = application.Run();
-  });
-  application.ExitSequence();
-  return status;
+  return pavik::RunProgram(application);
 }

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "cli/printable.h"
-
-#ifndef PAVIK_VERSION
-#error "PAVIK_VERSION must be defined by the build"
-#endif
+#include "product/product.h"
 
 namespace pavik::cli {
 namespace {
@@ -256,8 +254,10 @@ failed, 2 for a command line that cannot be run.
 }
 
 std::string_view VersionText() {
-  return "pavik-convert (Pavik) " PAVIK_VERSION "\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n";
+  static const std::string text = "pavik-convert (" + std::string(product::Name) + ") " +
+                                  std::string(product::Version) +
+                                  "\nThere is NO WARRANTY, to the extent permitted by law.\n";
+  return text;
 }
 
 std::string_view UsageHint() {

@@ -20,25 +20,25 @@ namespace pavik {
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::TForm1>()) {
   // A sizeable frame with a minimize box and no maximize box.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setFont(WindowFont(logicalDpiY()));
-  ui->setupUi(this);
-  ui->Exit1->setFont(font());
-  ApplyDesign(this, ui->ClientArea, ScaleFor(logicalDpiY()), ui->MainMenu1->sizeHint().height());
+  ui_->setupUi(this);
+  ui_->Exit1->setFont(font());
+  ApplyDesign(this, ui_->ClientArea, ScaleFor(logicalDpiY()), ui_->MainMenu1->sizeHint().height());
 
-  connect(ui->Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
-  connect(ui->Button2, &QPushButton::clicked, this, [this] { Guard([this] { Button2Click(); }); });
-  connect(ui->About1, &QAction::triggered, this, [this] { Guard([this] { About1Click(); }); });
-  connect(ui->Esci1, &QAction::triggered, this, [this] { Guard([this] { Esci1Click(); }); });
-  ui->Edit1->installEventFilter(this);
+  connect(ui_->Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
+  connect(ui_->Button2, &QPushButton::clicked, this, [this] { Guard([this] { Button2Click(); }); });
+  connect(ui_->About1, &QAction::triggered, this, [this] { Guard([this] { About1Click(); }); });
+  connect(ui_->Esci1, &QAction::triggered, this, [this] { Guard([this] { Esci1Click(); }); });
+  ui_->Edit1->installEventFilter(this);
 
   // The window opens with the amount field focused and its "0" selected, so that typing
   // replaces it.
-  ui->Edit1->selectAll();
-  ui->Edit1->setFocus(Qt::OtherFocusReason);
+  ui_->Edit1->selectAll();
+  ui_->Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 TForm1::~TForm1() {
@@ -46,7 +46,7 @@ TForm1::~TForm1() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui->Edit1 && event->type() == QEvent::KeyPress) {
+  if (watched == ui_->Edit1 && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     Guard([&] { Edit1KeyDown(key->key(), key->modifiers()); });
   }
@@ -61,25 +61,27 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Button1Click() {
-  const QByteArray text = AmountText(ui->Edit1->text());
-  const double amount = ParseAmount(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-  ui->Label2->SetCaption(QStringLiteral("Euro"));
-  const double euro = ConvertLireToEuro(amount);
-  SetResultText(FormatEuroText(euro));
-  ui->Edit1->setFocus(Qt::OtherFocusReason);
+  ConvertAmount(QStringLiteral("Euro"), ConvertLireToEuro,
+                [](double euro) { return FormatEuroText(euro); });
 }
 
 void TForm1::Button2Click() {
-  const QByteArray text = AmountText(ui->Edit1->text());
-  const double amount = ParseAmount(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-  ui->Label2->SetCaption(QStringLiteral("Lire"));
-  const double lire = ConvertEuroToLire(amount);
-  SetResultText(FormatLireText(lire));
-  ui->Edit1->setFocus(Qt::OtherFocusReason);
+  ConvertAmount(QStringLiteral("Lire"), ConvertEuroToLire,
+                [](double lire) { return FormatLireText(lire); });
+}
+
+void TForm1::ConvertAmount(const QString& unit, double (*convert)(double),
+                           std::string (*format)(double)) {
+  const QByteArray text = AmountText(ui_->Edit1->text());
+  const double amount =
+      ParseAmount(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+  ui_->Label2->SetCaption(unit);
+  SetResultText(format(convert(amount)));
+  ui_->Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::Edit1KeyDown(int key, Qt::KeyboardModifiers /*shift*/) {
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) ui->Button1->setFocus(Qt::OtherFocusReason);
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) ui_->Button1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::About1Click() {
@@ -92,9 +94,9 @@ void TForm1::Esci1Click() {
 
 void TForm1::SetResultText(const std::string& text) {
   const QString shown = ShownText(text);
-  if (shown == ui->Edit2->text()) return;
-  ui->Edit2->setText(shown);
-  ui->Edit2->setCursorPosition(0);  // a long text shows from its start
+  if (shown == ui_->Edit2->text()) return;
+  ui_->Edit2->setText(shown);
+  ui_->Edit2->setCursorPosition(0);  // a long text shows from its start
 }
 
 }  // namespace pavik

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <QMainWindow>
 
@@ -37,9 +38,13 @@ class TForm1 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The road of both buttons: the amount is read, the unit label set, the amount converted and
+  // its text shown, in that order, so that an error stops the road where it arises.
+  void ConvertAmount(const QString& unit, double (*convert)(double),
+                     std::string (*format)(double));
   void SetResultText(const std::string& text);
 
-  std::unique_ptr<Ui::TForm1> ui;
+  std::unique_ptr<Ui::TForm1> ui_;
 };
 
 // The process's converter window while it exists.

@@ -6,7 +6,6 @@
 
 #include "shell/guard.h"
 #include "forms/glyphs.h"
-#include "forms/info_texts.h"
 #include "forms/window_font.h"
 #include "ui_info.h"
 
@@ -14,7 +13,7 @@ namespace pavik {
 
 TInfo* Info = nullptr;
 
-TInfo::TInfo(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TInfo>()) {
+TInfo::TInfo(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TInfo>()) {
   // Its own window with a sizeable frame, minimize and maximize boxes. A plain window, not one
   // transient for the converter window: window managers keep a transient window above its
   // owner, and either of the two must be able to come to the front. The application keeps it
@@ -22,18 +21,15 @@ TInfo::TInfo(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TInfo>(
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setFont(WindowFont(logicalDpiY()));
-  ui->setupUi(this);
-  ui->Label3->setText(QString::fromUtf8(kInfoNotice));
-  ui->Label4->setText(QString::fromUtf8(kInfoEmail));
-  ui->Label5->setText(QString::fromUtf8(kInfoWeb));
-  ui->BitBtn1->setIcon(OkGlyph());
+  ui_->setupUi(this);
+  ui_->BitBtn1->setIcon(OkGlyph());
   // The frame sits under the labels it surrounds, which it draws no ground over.
-  ui->Bevel1->lower();
-  ApplyDesign(this, ui->InfoClient, ScaleFor(logicalDpiY()));
-  ui->ScrollBox->setBackgroundRole(QPalette::Window);
-  ui->InfoClient->setMinimumSize(ControlsExtent(ui->InfoClient));
+  ui_->Bevel1->lower();
+  ApplyDesign(this, ui_->InfoClient, ScaleFor(logicalDpiY()));
+  ui_->ScrollBox->setBackgroundRole(QPalette::Window);
+  ui_->InfoClient->setMinimumSize(ControlsExtent(ui_->InfoClient));
 
-  connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { Guard([this] { BitBtn1Click(); }); });
+  connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { Guard([this] { BitBtn1Click(); }); });
 }
 
 TInfo::~TInfo() {
@@ -58,7 +54,7 @@ void TInfo::BitBtn1Click() {
 
 void TInfo::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  ui->BitBtn1->setFocus(Qt::OtherFocusReason);
+  ui_->BitBtn1->setFocus(Qt::OtherFocusReason);
 }
 
 void TInfo::hideEvent(QHideEvent* event) {

@@ -17,6 +17,7 @@
 #include "core/regional_settings.h"
 #include "cli/conversion.h"
 #include "process.h"
+#include "product/product.h"
 
 namespace pavik {
 namespace {
@@ -282,7 +283,7 @@ TEST(PavikConvertTest, EachLineIsAnsweredBeforeTheNextIsRead) {
   EXPECT_EQ(convert.Wait(seconds(15)), 1);
 }
 
-// Real locales compiled into the build tree by the platform tests' set-up.
+// Real locales compiled into the build tree for the tests (tests/locales).
 std::vector<std::string> WithTestLocales(std::vector<std::string> environment = {}) {
   environment.push_back("LOCPATH=" PAVIK_TEST_LOCPATH);
   environment.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" PAVIK_LSAN_SUPPRESSIONS);
@@ -442,7 +443,8 @@ TEST(PavikConvertTest, HelpAndVersionGoToStandardOutput) {
   const ProcessResult version = Convert({"--version"});
   EXPECT_EQ(version.exit_status, 0);
   EXPECT_EQ(version.err, "");
-  EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "pavik-convert (Pavik) 1.01");
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n')),
+            "pavik-convert (" + std::string(product::Name) + ") " + std::string(product::Version));
   // the name and version, then the short licence line, and nothing else
   EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 2);
   EXPECT_EQ(version.out.back(), '\n');

@@ -3,7 +3,10 @@
 # manager, typed at with xdotool, its windows read with xprop and xwininfo and its fields read
 # through the accessibility bus as a screen reader reads them.
 #
-#   e2e_test.sh PROGRAM OUTPUT_FOLDER
+#   e2e_test.sh PROGRAM OUTPUT_FOLDER TITLE LAYOUT
+#
+# TITLE is the application title the build gives the program, LAYOUT the converter window's
+# layout file as the program is compiled from it.
 #
 # Starts its own Xvfb (-noreset, on a free display number), openbox and session bus, and ends
 # them. Writes the screenshot of both windows to OUTPUT_FOLDER/pavik-windows.png.
@@ -12,7 +15,12 @@ set -uo pipefail
 program=$(realpath "${1:?program}")
 out=$(mkdir -p "${2:?output folder}" && realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-title="Pavik 1.01 Zudazevarezararu"
+title=${3:?application title}
+layout=$(realpath "${4:?converter window layout}")
+designed() { sed -n "s:.*name=\"$1\".*<number>\([0-9]*\)</number>.*:\1:p" "$layout"; }
+client_width=$(designed clientWidth)
+client_height=$(designed clientHeight)
+[ -n "$client_width" ] && [ -n "$client_height" ] || { echo "FAIL: no client area in $layout"; exit 1; }
 
 if [ -z "${PAVIK_E2E_IN_BUS:-}" ]; then
   export PAVIK_E2E_IN_BUS=1
@@ -102,16 +110,13 @@ finish() {  # finish: sets status to the program's exit status, once it ended (w
 }
 tree() { /usr/bin/python3 "$here/a11y_tree.py" "$pavik_pid" 2>/dev/null; }
 # The two text fields of the converter window, in the order of the form: Edit1, then Edit2.
-field() {  # field Edit1|Edit2: its text
+field_column() {  # field_column Edit1|Edit2 COLUMN: that column of its row in the tree
   local n=1
   [ "$1" = Edit2 ] && n=2
-  tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"' | sed -n "${n}p" | cut -f4
+  tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"' | sed -n "${n}p" | cut -f"$2"
 }
-field_states() {
-  local n=1
-  [ "$1" = Edit2 ] && n=2
-  tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"' | sed -n "${n}p" | cut -f5
-}
+field() { field_column "$1" 4; }         # its text
+field_states() { field_column "$1" 5; }  # its states
 has_field() { [ -n "$(tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"')" ]; }
 unit_label() { tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "label" && ($3 == "Euro" || $3 == "Lire") {print $3}'; }
 field_is() { [ "$(field "$1")" = "$2" ]; }
@@ -131,8 +136,10 @@ check "the icon name is the application title" \
 check "the window class is the desktop entry's" eval "xprop -id $form1 WM_CLASS | grep -q '\"pavik\", \"pavik\"'"
 width=$(xwininfo -id "$form1" | awk '/Width:/ {print $2}')
 height=$(xwininfo -id "$form1" | awk '/Height:/ {print $2}')
-check "client area 297 wide (is $width)" test "$width" = 297
-check "client area 233 high below a menu bar (is $height)" test "$height" -gt 245 -a "$height" -lt 275
+# The virtual screen is at 96 dots per inch, where the design is not scaled.
+check "client area $client_width wide (is $width)" test "$width" = "$client_width"
+check "client area $client_height high below a menu bar (is $height)" \
+  test "$height" -gt $((client_height + 12)) -a "$height" -lt $((client_height + 42))
 # _MOTIF_WM_HINTS: functions without maximize (0x10), decorations without its box (0x40).
 motif=$(prop "$form1" _MOTIF_WM_HINTS | sed 's/.*= //')
 functions=$(echo "$motif" | cut -d, -f2 | tr -d ' ')
@@ -276,7 +283,7 @@ printf 'LANG=C\n' >"$work/locale"
 
 # A configuration that is a link into another folder, and a folder deleted and made again.
 mkdir -p "$work/locales" "$work/etc" "$work/real"
-sh "$here/../platform/make_locale.sh" it_IT UTF-8 "$work/locales/it_IT.utf8" ||
+sh "$here/../locales/make_locale.sh" it_IT UTF-8 "$work/locales/it_IT.utf8" ||
   echo "FAIL: the it_IT locale could not be compiled"
 printf 'LANG=C\n' >"$work/real/locale"
 ln -s "$work/real/locale" "$work/etc/locale"

@@ -68,40 +68,22 @@ class Form1Test : public QObject {
   }
   void cleanup() { program_.reset(); }
 
-  // The layout of the form resource at 96 dots per inch: names, parents, places and sizes.
-  void layout_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<bool>("bold");
-    QTest::newRow("Panel1") << "Panel1" << "ClientArea" << QRect(41, 16, 216, 177) << true << false;
-    QTest::newRow("Label1") << "Label1" << "Panel1" << QRect(32, 16, 142, 13) << true << true;
-    QTest::newRow("Edit1") << "Edit1" << "Panel1" << QRect(32, 40, 143, 21) << true << false;
-    QTest::newRow("Button1") << "Button1" << "Panel1" << QRect(32, 72, 67, 25) << true << false;
-    QTest::newRow("Button2") << "Button2" << "Panel1" << QRect(104, 72, 71, 25) << true << false;
-    QTest::newRow("Edit2") << "Edit2" << "Panel1" << QRect(32, 128, 142, 21) << false << false;
-  }
+  // The window as its layout designs it, every place and size scaled by the screen's text
+  // height: names, parents, places, sizes, states and fonts.
+  void layout_data() { pavik::test::AddDesignedControlRows(pavik::test::kForm1Layout, "Form1"); }
   void layout() {
-    if (!ScaleForScreen().IsIdentity()) QSKIP("the screen is not at the design's text height");
-    QFETCH(QString, name);
-    QFETCH(QString, parent);
-    QFETCH(QRect, geometry);
-    QFETCH(bool, enabled);
-    QFETCH(bool, bold);
-    auto* control = Form1->findChild<QWidget*>(name);
-    QVERIFY(control != nullptr);
-    QCOMPARE(control->parentWidget()->objectName(), parent);
-    QCOMPARE(control->geometry(), geometry);
-    QCOMPARE(control->isEnabled(), enabled);
-    QCOMPARE(control->font().bold(), bold);
+    QFETCH(pavik::test::DesignedControl, design);
+    pavik::test::CompareWithDesign(Form1, design);
   }
 
   void window() {
-    QCOMPARE(Form1->objectName(), QStringLiteral("Form1"));
+    const pavik::test::DesignedWindow design = pavik::test::ReadLayout(pavik::test::kForm1Layout);
+    const TextHeightScale scale = ScaleFor(Form1->logicalDpiY());
+    QCOMPARE(Form1->objectName(), design.name);
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Lire <-> Euro"));
-    QCOMPARE(Control<QWidget>(Form1, "ClientArea")->size(), QSize(297, 233));
-    QCOMPARE(Form1->pos(), QPoint(263, 93));
+    QCOMPARE(Control<QWidget>(Form1, "ClientArea")->size(),
+             QSize(scale.Apply(design.client.width()), scale.Apply(design.client.height())));
+    QCOMPARE(Form1->pos(), design.place);  // the place on the screen is not scaled
     QVERIFY(!(Form1->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
     QCOMPARE(label2_->text(), QStringLiteral("Euro"));

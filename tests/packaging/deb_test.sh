@@ -5,7 +5,6 @@
 set -uo pipefail
 build=${1:?build folder}
 version=${2:?package version}
-with_program=${3:?ON when the window program is built}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -24,9 +23,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is \"$(field Architecture)\""
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
-if [ "$with_program" = ON ]; then
-  field Depends | grep 'libqt6widgets6' >/dev/null || fail "Depends does not name the Qt widgets library: \"$(field Depends)\""
-fi
+field Depends | grep 'libqt6widgets6' >/dev/null || fail "Depends does not name the Qt widgets library: \"$(field Depends)\""
 
 # The same install tree, installed by hand under /usr, is the list the package must hold.
 DESTDIR="$work/root" "${CMAKE:-cmake}" --install "$build" --prefix /usr >/dev/null || fail "cmake --install into DESTDIR"
