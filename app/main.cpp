@@ -7,10 +7,10 @@
 #include <QString>
 #include <xcb/xcb.h>
 
-#include "app/application.h"
-#include "app/guard.h"
-#include "app/session_end.h"
-#include "app/settings_notifier.h"
+#include "shell/application.h"
+#include "shell/guard.h"
+#include "shell/session_end.h"
+#include "shell/settings_notifier.h"
 #include "forms/form1.h"
 #include "forms/info.h"
 #include "platform/locale_settings.h"

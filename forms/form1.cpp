@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 
-#include "app/application.h"
-#include "app/guard.h"
+#include "shell/application.h"
+#include "shell/guard.h"
 #include "core/amount.h"
 #include "core/decimal_digits.h"
 #include "core/lire_text.h"

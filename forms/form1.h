@@ -4,7 +4,7 @@
 // resources/form1.ui.
 //
 // The handlers read the amount field's text, call the conversion core and write its texts;
-// they catch nothing: the error guard around each of them (app/guard.h) shows what escapes.
+// they catch nothing: the error guard around each of them (shell/guard.h) shows what escapes.
 // An error while reading the amount changes nothing; an error in a conversion comes after the
 // unit label has changed and leaves the result field and the focus as they were.
 #pragma once

@@ -4,7 +4,7 @@
 #include <QHideEvent>
 #include <QShowEvent>
 
-#include "app/guard.h"
+#include "shell/guard.h"
 #include "forms/glyphs.h"
 #include "forms/info_texts.h"
 #include "forms/window_font.h"

@@ -11,9 +11,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/application.h"
-#include "app/guard.h"
-#include "app/session_end.h"
+#include "shell/application.h"
+#include "shell/guard.h"
+#include "shell/session_end.h"
 #include "core/math_error.h"
 #include "core/regional_settings.h"
 #include "forms/form1.h"

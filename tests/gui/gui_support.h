@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/application.h"
+#include "shell/application.h"
 
 namespace pavik::test {
 

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/settings_notifier.h"
+#include "shell/settings_notifier.h"
 #include "core/regional_settings.h"
 #include "forms/form1.h"
 #include "gui_support.h"

@@ -1,10 +1,10 @@
-#include "app/settings_notifier.h"
+#include "shell/settings_notifier.h"
 
 #include <set>
 
 #include <QSocketNotifier>
 
-#include "app/guard.h"
+#include "shell/guard.h"
 #include "platform/locale_settings.h"
 #include "platform/settings_watch.h"
 

@@ -1,4 +1,4 @@
-#include "app/error_box.h"
+#include "shell/error_box.h"
 
 #include <vector>
 
@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/application.h"
+#include "shell/application.h"
 
 namespace pavik {
 namespace {

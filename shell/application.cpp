@@ -1,12 +1,12 @@
-#include "app/application.h"
+#include "shell/application.h"
 
 #include <algorithm>
 
 #include <QApplication>
 #include <QEvent>
 
-#include "app/guard.h"
-#include "app/window_hints.h"
+#include "shell/guard.h"
+#include "shell/window_hints.h"
 
 namespace pavik {
 

@@ -1,7 +1,7 @@
 // The error guard around every handler.
 //
 // Each slot, event override and start-up step runs its code through Guard: an exception that
-// escapes it is shown in the one error box (app/error_box.h) and goes no further, so nothing
+// escapes it is shown in the one error box (shell/error_box.h) and goes no further, so nothing
 // ever unwinds through the toolkit's own frames. What the code did before the exception stays
 // done; the event loop then goes on with the next event.
 #pragma once
@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "app/error_box.h"
+#include "shell/error_box.h"
 
 namespace pavik {
 

@@ -1,4 +1,4 @@
-#include "app/session_end.h"
+#include "shell/session_end.h"
 
 #include <cerrno>
 #include <csignal>
@@ -7,8 +7,8 @@
 
 #include <QSocketNotifier>
 
-#include "app/application.h"
-#include "app/guard.h"
+#include "shell/application.h"
+#include "shell/guard.h"
 
 namespace pavik {
 namespace {

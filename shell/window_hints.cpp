@@ -1,4 +1,4 @@
-#include "app/window_hints.h"
+#include "shell/window_hints.h"
 
 #include <cstdlib>
 #include <cstring>
