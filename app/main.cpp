@@ -13,6 +13,7 @@
 #include "shell/settings_notifier.h"
 #include "forms/form1.h"
 #include "forms/info.h"
+#include "forms/toolkit_texts.h"
 #include "platform/locale_settings.h"
 #include "platform/settings_watch.h"
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     toolkit_argv[toolkit_argc++] = x11_platform;
   }
   QApplication toolkit(toolkit_argc, toolkit_argv);
+  pavik::UseItalianToolkitTexts();
   QApplication::setApplicationName(QStringLiteral("pavik"));
   QGuiApplication::setDesktopFileName(QStringLiteral(PAVIK_APP_ID));
 
