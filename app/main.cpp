@@ -1,4 +1,4 @@
-// The program's entry: settings, application object, the two windows, the event loop, exit.
+// The program's entry: settings, application object, then the start-up steps (app/program.h).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -7,15 +7,14 @@
 #include <QString>
 #include <xcb/xcb.h>
 
-#include "shell/application.h"
-#include "shell/guard.h"
-#include "shell/session_end.h"
-#include "shell/settings_notifier.h"
-#include "forms/form1.h"
-#include "forms/info.h"
+#include "app/program.h"
 #include "forms/toolkit_texts.h"
 #include "platform/locale_settings.h"
 #include "platform/settings_watch.h"
+#include "product/product.h"
+#include "shell/application.h"
+#include "shell/session_end.h"
+#include "shell/settings_notifier.h"
 
 namespace {
 
@@ -75,19 +74,12 @@ int main(int argc, char** argv) {
   QApplication toolkit(toolkit_argc, toolkit_argv);
   pavik::UseItalianToolkitTexts();
   QApplication::setApplicationName(QStringLiteral("pavik"));
-  QGuiApplication::setDesktopFileName(QStringLiteral(PAVIK_APP_ID));
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(
+      pavik::product::ApplicationId.data(),
+      static_cast<qsizetype>(pavik::product::ApplicationId.size())));
 
   pavik::TApplication application(program);
   pavik::SessionEnd session_end(application);
   pavik::SettingsNotifier settings(std::move(watch));
-
-  int status = 0;
-  pavik::Guard([&] {
-    application.SetTitle(QStringLiteral("Pavik 1.01 Zudazevarezararu"));
-    application.CreateForm(pavik::Form1);
-    application.CreateForm(pavik::Info);
-    status = application.Run();
-  });
-  application.ExitSequence();
-  return status;
+  return pavik::RunProgram(application);
 }

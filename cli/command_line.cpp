@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
-#if !defined(PAVIK_VERSION) || !defined(PAVIK_COPYRIGHT) || !defined(PAVIK_LICENSE_SPDX)
-#error "PAVIK_VERSION, PAVIK_COPYRIGHT and PAVIK_LICENSE_SPDX must be defined by the build"
+#include "product/product.h"
+
+#if !defined(PAVIK_COPYRIGHT) || !defined(PAVIK_LICENSE_SPDX)
+#error "PAVIK_COPYRIGHT and PAVIK_LICENSE_SPDX must be defined by the build"
 #endif
 
 namespace pavik::cli {
@@ -244,11 +247,13 @@ failed, 2 for a command line that cannot be run.
 
 std::string_view VersionText() {
   // The copyright line and the licence are LICENSE's (cmake/PavikLicense.cmake).
-  return "pavik-convert (Pavik) " PAVIK_VERSION "\n"
-         PAVIK_COPYRIGHT "\n"
-         "License " PAVIK_LICENSE_SPDX " <https://spdx.org/licenses/" PAVIK_LICENSE_SPDX ".html>.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n";
+  static const std::string text =
+      "pavik-convert (" + std::string(product::Name) + ") " + std::string(product::Version) + "\n" +
+      PAVIK_COPYRIGHT "\n"
+      "License " PAVIK_LICENSE_SPDX " <https://spdx.org/licenses/" PAVIK_LICENSE_SPDX ".html>.\n"
+      "This is free software: you are free to change and redistribute it.\n"
+      "There is NO WARRANTY, to the extent permitted by law.\n";
+  return text;
 }
 
 std::string_view UsageHint() {

@@ -103,21 +103,22 @@ void TForm1::SetUnit(const QString& unit) {
 }
 
 void TForm1::Button1Click() {
-  const QByteArray text = AmountText(ui->Edit1->text());
-  const double amount = ParseAmount(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-  SetUnit(QStringLiteral("Euro"));
-  const double euro = ConvertLireToEuro(amount);
-  SetResultText(FormatEuroText(euro));
-  ui->Edit1->setFocus(Qt::OtherFocusReason);
-  AnnounceResult();
+  ConvertAmount(QStringLiteral("Euro"), ConvertLireToEuro,
+                [](double euro) { return FormatEuroText(euro); });
 }
 
 void TForm1::Button2Click() {
+  ConvertAmount(QStringLiteral("Lire"), ConvertEuroToLire,
+                [](double lire) { return FormatLireText(lire); });
+}
+
+void TForm1::ConvertAmount(const QString& unit, double (*convert)(double),
+                           std::string (*format)(double)) {
   const QByteArray text = AmountText(ui->Edit1->text());
-  const double amount = ParseAmount(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-  SetUnit(QStringLiteral("Lire"));
-  const double lire = ConvertEuroToLire(amount);
-  SetResultText(FormatLireText(lire));
+  const double amount =
+      ParseAmount(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+  SetUnit(unit);
+  SetResultText(format(convert(amount)));
   ui->Edit1->setFocus(Qt::OtherFocusReason);
   AnnounceResult();
 }

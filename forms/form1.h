@@ -17,6 +17,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <QMainWindow>
 
@@ -46,6 +47,10 @@ class TForm1 : public QMainWindow {
 
  private:
   void SetUnit(const QString& unit);
+  // The road of both buttons: the amount is read, the unit label set, the amount converted and
+  // its text shown, in that order, so that an error stops the road where it arises.
+  void ConvertAmount(const QString& unit, double (*convert)(double),
+                     std::string (*format)(double));
   void SetResultText(const std::string& text);
   void KeepResultReadable();
   void AnnounceResult();

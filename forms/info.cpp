@@ -9,7 +9,6 @@
 
 #include "shell/guard.h"
 #include "forms/glyphs.h"
-#include "forms/info_texts.h"
 #include "forms/window_font.h"
 #include "ui_info.h"
 
@@ -40,9 +39,6 @@ TInfo::TInfo(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TInfo>(
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setFont(WindowFont(logicalDpiY()));
   ui->setupUi(this);
-  ui->Label3->setText(QString::fromUtf8(kInfoNotice));
-  ui->Label4->setText(QString::fromUtf8(kInfoEmail));
-  ui->Label5->setText(QString::fromUtf8(kInfoWeb));
   ui->BitBtn1->setIcon(OkGlyph());
   ui->Image1->setAccessibleName(QStringLiteral("Icona di Pavik"));
   ShowSharpImage();

@@ -1,6 +1,6 @@
 // The Info window, Info of class TInfo: the program's name and version, the notice, the
-// author's addresses, the icon and an OK button (BitBtn1), laid out by resources/info.ui. The
-// texts of Label3, Label4 and Label5 are build settings.
+// author's addresses, the icon and an OK button (BitBtn1), laid out by resources/info.ui.in,
+// into which the build writes the product's facts.
 //
 // Modeless and made once: Show makes it visible, raises and activates it (only raises and
 // activates it when it is already shown, nothing reset); OK, Enter, Space and the window's own

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QEvent>
 
 #include "shell/guard.h"
@@ -23,13 +25,13 @@ QString TitleFromProgramFile(std::string_view program_file) {
 
 namespace {
 
+// Every picture of the icon that the program carries (resources/pavik.qrc); the desktop picks
+// the size it needs.
 QIcon LoadProgramIcon() {
   QIcon icon;
-  for (const char* path : {":/icons/hicolor/16x16/apps/pavik.png", ":/icons/pavik-32.png",
-                           ":/icons/hicolor/48x48/apps/pavik.png",
-                           ":/icons/hicolor/64x64/apps/pavik.png"}) {
-    icon.addFile(QString::fromLatin1(path));
-  }
+  QDirIterator pictures(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+  while (pictures.hasNext()) icon.addFile(pictures.next());
   return icon;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "product/product.h"
+
 namespace pavik::cli {
 namespace {
 
@@ -239,7 +241,8 @@ TEST(CommandLineTest, HelpAndVersionActWhereTheyAreRead) {
 
 TEST(CommandLineTest, VersionAndUsageTexts) {
   const std::string version(VersionText());
-  EXPECT_EQ(version.substr(0, version.find('\n')), "pavik-convert (Pavik) 1.01");
+  EXPECT_EQ(version.substr(0, version.find('\n')),
+            "pavik-convert (" + std::string(product::Name) + ") " + std::string(product::Version));
   EXPECT_EQ(version.back(), '\n');
   const std::string hint(UsageHint());
   EXPECT_EQ(hint.rfind("Usage: pavik-convert ", 0), 0u);

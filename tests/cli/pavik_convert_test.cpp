@@ -15,6 +15,7 @@
 #include "core/math_error.h"
 #include "core/regional_settings.h"
 #include "process.h"
+#include "product/product.h"
 
 namespace pavik {
 namespace {
@@ -280,7 +281,7 @@ TEST(PavikConvertTest, EachLineIsAnsweredBeforeTheNextIsRead) {
   EXPECT_EQ(convert.Wait(seconds(15)), 1);
 }
 
-// Real locales compiled into the build tree by the platform tests' set-up.
+// Real locales compiled into the build tree for the tests (tests/locales).
 std::vector<std::string> WithTestLocales(std::vector<std::string> environment = {}) {
   environment.push_back("LOCPATH=" PAVIK_TEST_LOCPATH);
   environment.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" PAVIK_LSAN_SUPPRESSIONS);
@@ -396,9 +397,12 @@ TEST(PavikConvertTest, HelpAndVersionGoToStandardOutput) {
   const ProcessResult version = Convert({"--version"});
   EXPECT_EQ(version.exit_status, 0);
   EXPECT_EQ(version.err, "");
-  EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "pavik-convert (Pavik) 1.01");
-  // the name and version, then the short licence line, and nothing else
-  EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 2);
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n')),
+            "pavik-convert (" + std::string(product::Name) + ") " + std::string(product::Version));
+  // the name and version, LICENSE's copyright line, the licence and the warranty, nothing else
+  EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 5);
+  EXPECT_NE(version.out.find("\nCopyright "), std::string::npos);
+  EXPECT_NE(version.out.find("\nLicense MIT "), std::string::npos);
   EXPECT_EQ(version.out.back(), '\n');
 }
 

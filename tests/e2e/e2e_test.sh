@@ -3,7 +3,9 @@
 # manager, typed at with xdotool, its windows read with xprop and xwininfo and its fields read
 # through the accessibility bus as a screen reader reads them.
 #
-#   e2e_test.sh PROGRAM OUTPUT_FOLDER
+#   e2e_test.sh PROGRAM OUTPUT_FOLDER TITLE
+#
+# TITLE is the application title the build gives the program.
 #
 # Starts its own Xvfb (-noreset, on a free display number), openbox and session bus, and ends
 # them. Writes the screenshot of both windows to OUTPUT_FOLDER/pavik-windows.png.
@@ -12,7 +14,7 @@ set -uo pipefail
 program=$(realpath "${1:?program}")
 out=$(mkdir -p "${2:?output folder}" && realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-title="Pavik 1.01 Zudazevarezararu"
+title=${3:?application title}
 
 if [ -z "${PAVIK_E2E_IN_BUS:-}" ]; then
   export PAVIK_E2E_IN_BUS=1

@@ -11,13 +11,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "shell/application.h"
-#include "shell/guard.h"
-#include "shell/session_end.h"
+#include "app/program.h"
 #include "core/math_error.h"
 #include "core/regional_settings.h"
 #include "forms/form1.h"
 #include "forms/info.h"
+#include "shell/application.h"
+#include "shell/guard.h"
+#include "shell/session_end.h"
 #include "gui_support.h"
 
 using namespace pavik;
@@ -156,14 +157,16 @@ class ApplicationTest : public QObject {
     RegionalSettings = TRegionalSettings{};
     TApplication application("/usr/bin/pavik");
     SessionEnd session_end(application);
-    application.SetTitle(pavik::test::kTitle);
-    application.CreateForm(Form1);
-    application.CreateForm(Info);
-    QPointer<QWidget> form1 = Form1;
-    QPointer<QWidget> info = Info;
+    QPointer<QWidget> form1;
+    QPointer<QWidget> info;
+    bool started = false;  // both forms made, the converter window shown by Run
     bool info_closed_first_kept_running = false;
 
+    // The program as main starts it; its first events come once the loop runs.
     QTimer::singleShot(50, [&] {
+      form1 = Form1;
+      info = Info;
+      started = form1 != nullptr && info != nullptr && Form1->isVisible() && !Info->isVisible();
       if (how == "close with info" || how == "esci") Info->Show();
       QTimer::singleShot(50, [&] {
         if (how == "close" || how == "close with info") Form1->close();
@@ -183,8 +186,10 @@ class ApplicationTest : public QObject {
     watchdog.setSingleShot(true);
     connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     watchdog.start(10000);
-    QCOMPARE(application.Run(), status);
+    QCOMPARE(RunProgram(application), status);
     watchdog.stop();
+    QVERIFY(started);
+    QCOMPARE(application.Title(), pavik::test::kTitle);
     // The exit sequence destroyed both forms.
     QVERIFY(form1 == nullptr);
     QVERIFY(info == nullptr);

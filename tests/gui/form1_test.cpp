@@ -43,6 +43,7 @@ QWidget* Focused() { return QApplication::focusWidget(); }
 }  // namespace
 
 Q_DECLARE_METATYPE(pavik::TRegionalSettings)
+Q_DECLARE_METATYPE(pavik::test::DesignedControl)
 
 class Form1Test : public QObject {
   Q_OBJECT
@@ -68,40 +69,42 @@ class Form1Test : public QObject {
   }
   void cleanup() { program_.reset(); }
 
-  // The layout of the form resource at 96 dots per inch: names, parents, places and sizes.
+  // The window as its layout designs it, every place and size scaled by the screen's text
+  // height: names, parents, places, sizes, states and fonts.
   void layout_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<bool>("bold");
-    QTest::newRow("Panel1") << "Panel1" << "ClientArea" << QRect(41, 16, 216, 177) << true << false;
-    QTest::newRow("Label1") << "Label1" << "Panel1" << QRect(32, 16, 142, 13) << true << true;
-    QTest::newRow("Edit1") << "Edit1" << "Panel1" << QRect(32, 40, 143, 21) << true << false;
-    QTest::newRow("Button1") << "Button1" << "Panel1" << QRect(32, 72, 67, 25) << true << false;
-    QTest::newRow("Button2") << "Button2" << "Panel1" << QRect(104, 72, 71, 25) << true << false;
-    QTest::newRow("Edit2") << "Edit2" << "Panel1" << QRect(32, 128, 142, 21) << false << false;
+    QTest::addColumn<pavik::test::DesignedControl>("design");
+    const pavik::test::DesignedWindow design = pavik::test::ReadLayout(pavik::test::kForm1Layout);
+    QCOMPARE(design.name, QStringLiteral("Form1"));
+    for (const pavik::test::DesignedControl& control : design.controls) {
+      if (control.geometry.isValid()) QTest::newRow(qPrintable(control.name)) << control;
+    }
   }
   void layout() {
-    if (!ScaleForScreen().IsIdentity()) QSKIP("the screen is not at the design's text height");
-    QFETCH(QString, name);
-    QFETCH(QString, parent);
-    QFETCH(QRect, geometry);
-    QFETCH(bool, enabled);
-    QFETCH(bool, bold);
-    auto* control = Form1->findChild<QWidget*>(name);
+    QFETCH(pavik::test::DesignedControl, design);
+    const TextHeightScale scale = ScaleFor(Form1->logicalDpiY());
+    auto* control = Form1->findChild<QWidget*>(design.name);
     QVERIFY(control != nullptr);
-    QCOMPARE(control->parentWidget()->objectName(), parent);
-    QCOMPARE(control->geometry(), geometry);
-    QCOMPARE(control->isEnabled(), enabled);
-    QCOMPARE(control->font().bold(), bold);
+    QCOMPARE(control->parentWidget()->objectName(), design.parent);
+    QCOMPARE(control->pos(), scale.Apply(design.geometry).topLeft());
+    if (design.auto_size) {
+      const QFontMetrics metrics(control->font());
+      QCOMPARE(control->size(), QSize(metrics.horizontalAdvance(design.text), metrics.height()));
+    } else {
+      QCOMPARE(control->size(), scale.Apply(design.geometry).size());
+    }
+    QCOMPARE(control->isEnabled(), design.enabled);
+    QCOMPARE(control->font().bold(), design.bold);
+    if (!design.text.isEmpty()) QCOMPARE(control->property("text").toString(), design.text);
   }
 
   void window() {
-    QCOMPARE(Form1->objectName(), QStringLiteral("Form1"));
+    const pavik::test::DesignedWindow design = pavik::test::ReadLayout(pavik::test::kForm1Layout);
+    const TextHeightScale scale = ScaleFor(Form1->logicalDpiY());
+    QCOMPARE(Form1->objectName(), design.name);
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Lire <-> Euro"));
-    QCOMPARE(Control<QWidget>(Form1, "ClientArea")->size(), QSize(297, 233));
-    QCOMPARE(Form1->pos(), QPoint(263, 93));
+    QCOMPARE(Control<QWidget>(Form1, "ClientArea")->size(),
+             QSize(scale.Apply(design.client.width()), scale.Apply(design.client.height())));
+    QCOMPARE(Form1->pos(), design.place);  // the place on the screen is not scaled
     QVERIFY(!(Form1->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
     QCOMPARE(label2_->text(), QStringLiteral("Euro"));

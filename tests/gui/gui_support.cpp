@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QXmlStreamReader>
 #include <QTest>
 #include <QTimer>
 
+#include "app/program.h"
 #include "core/regional_settings.h"
 #include "forms/form1.h"
 #include "forms/info.h"
@@ -14,15 +17,83 @@ namespace pavik::test {
 Program::Program() {
   RegionalSettings = TRegionalSettings{};
   application_ = std::make_unique<TApplication>("/usr/bin/pavik");
-  application_->SetTitle(kTitle);
-  application_->CreateForm(Form1);
-  application_->CreateForm(Info);
+  StartProgram(*application_);
   Form1->show();
   Form1->activateWindow();
   ready_ = QTest::qWaitForWindowActive(Form1);
 }
 
 Program::~Program() { application_.reset(); }
+
+DesignedWindow ReadLayout(const QString& file) {
+  DesignedWindow window;
+  QFile input(file);
+  if (!input.open(QIODevice::ReadOnly)) return window;
+  QXmlStreamReader xml(&input);
+  QList<qsizetype> open;  // the controls whose <widget> is open, innermost last; -1: the window
+  QString property;       // the <property> being read
+  int actions = 0;        // inside an <action>, whose properties belong to no control
+  auto current = [&]() -> DesignedControl* {
+    return open.isEmpty() || open.last() < 0 ? nullptr : &window.controls[open.last()];
+  };
+  while (!xml.atEnd()) {
+    xml.readNext();
+    const QStringView tag = xml.name();
+    if (xml.isEndElement()) {
+      if (tag == u"widget") open.removeLast();
+      if (tag == u"property") property.clear();
+      if (tag == u"action") --actions;
+      continue;
+    }
+    if (!xml.isStartElement()) continue;
+    const QString name = xml.attributes().value(QLatin1String("name")).toString();
+    if (tag == u"action") {
+      ++actions;
+    } else if (tag == u"widget") {
+      if (open.isEmpty()) {
+        window.name = name;
+        open.append(-1);
+      } else {
+        const DesignedControl* parent = current();
+        DesignedControl control;
+        control.name = name;
+        control.kind = xml.attributes().value(QLatin1String("class")).toString();
+        control.parent = parent != nullptr ? parent->name : window.name;
+        window.controls.append(control);
+        open.append(window.controls.size() - 1);
+      }
+    } else if (tag == u"property") {
+      property = actions > 0 ? QString() : name;
+    } else if (!property.isEmpty() && !open.isEmpty()) {
+      DesignedControl* control = current();
+      if (control == nullptr) {  // the window's own designed place and client area
+        if (tag != u"number") continue;
+        const int value = xml.readElementText().toInt();
+        if (property == u"designLeft") window.place.setX(value);
+        if (property == u"designTop") window.place.setY(value);
+        if (property == u"clientWidth") window.client.setWidth(value);
+        if (property == u"clientHeight") window.client.setHeight(value);
+        continue;
+      }
+      if (property == u"geometry" && tag != u"rect") {
+        const int value = xml.readElementText().toInt();
+        if (tag == u"x") control->geometry.moveLeft(value);
+        if (tag == u"y") control->geometry.moveTop(value);
+        if (tag == u"width") control->geometry.setWidth(value);
+        if (tag == u"height") control->geometry.setHeight(value);
+      } else if (property == u"text" && tag == u"string") {
+        control->text = xml.readElementText();
+      } else if (property == u"font" && (tag == u"bold" || tag == u"underline")) {
+        (tag == u"bold" ? control->bold : control->underline) = xml.readElementText() == u"true";
+      } else if ((property == u"enabled" || property == u"autoSize") && tag == u"bool") {
+        (property == u"enabled" ? control->enabled : control->auto_size) =
+            xml.readElementText() == u"true";
+      }
+    }
+  }
+  if (xml.hasError()) window.name.clear();
+  return window;
+}
 
 bool BecomesActive(const QWidget* window) {
   return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });

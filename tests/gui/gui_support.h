@@ -1,21 +1,36 @@
-// What the window tests share: the program as start-up builds it (the application object with
-// its title, Form1 and Info, the converter window shown and active), and a watcher that
-// answers the error box and records what it showed.
+// What the window tests share: the program as start-up builds it (StartProgram: the
+// application object with its title, Form1 and Info; then the converter window shown and
+// active, without the event loop of Run), the product's facts as the windows show them, the
+// windows as their layout files design them, and a watcher that answers the error box and
+// records what it showed.
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <memory>
 
+#include <QList>
 #include <QMessageBox>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include "product/product.h"
 #include "shell/application.h"
 
 namespace pavik::test {
 
-inline const QString kTitle = QStringLiteral("Pavik 1.01 Zudazevarezararu");
+// A fact of the product as a text of the windows.
+inline QString Fact(std::string_view fact) {
+  return QString::fromUtf8(fact.data(), static_cast<qsizetype>(fact.size()));
+}
+inline const QString kTitle = Fact(product::ApplicationTitle);
+// The Info window's name-and-version line.
+inline const QString kNameAndVersion =
+    QStringLiteral("         ") + Fact(product::Name) + QLatin1Char(' ') + Fact(product::Version);
 
 // The program with default regional settings, its converter window shown and active.
 class Program {
@@ -38,6 +53,31 @@ template <class T = QWidget>
 T* Control(const QWidget* form, const char* name) {
   return form != nullptr ? form->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
+
+// A window as its layout file designs it, at 96 dots per inch with a text height of 13.
+struct DesignedControl {
+  QString name;
+  QString kind;    // the class the layout names
+  QString parent;  // the control it lies on
+  QRect geometry;  // within its parent; not valid when the layout places it itself
+  QString text;
+  bool enabled = true;
+  bool bold = false;
+  bool underline = false;
+  bool auto_size = false;
+};
+struct DesignedWindow {
+  QString name;
+  QPoint place;  // designLeft, designTop
+  QSize client;  // clientWidth, clientHeight
+  QList<DesignedControl> controls;
+};
+// Reads a compiled layout (the build's copy, facts filled in); an unreadable file gives a
+// window without a name.
+DesignedWindow ReadLayout(const QString& file);
+// The layouts as the program compiles them.
+inline const QString kForm1Layout = QStringLiteral(PAVIK_FORM1_LAYOUT);
+inline const QString kInfoLayout = QStringLiteral(PAVIK_INFO_LAYOUT);
 
 struct SeenErrorBox {
   int shown = 0;  // how many boxes were answered

@@ -14,7 +14,6 @@
 #include "forms/form1.h"
 #include "forms/glyphs.h"
 #include "forms/info.h"
-#include "forms/info_texts.h"
 #include "forms/window_font.h"
 #include "gui_support.h"
 
@@ -26,6 +25,8 @@ namespace {
 bool IsGrey(QRgb pixel) { return qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel); }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(pavik::test::DesignedControl)
 
 class InfoTest : public QObject {
   Q_OBJECT
@@ -48,50 +49,63 @@ class InfoTest : public QObject {
   }
   void cleanup() { program_.reset(); }
 
+  // The window as its layout designs it, scaled by the screen's text height; every caption
+  // centred and inside its label.
   void layout_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<bool>("underline");
-    QTest::newRow("Label1") << "Label1" << QRect(56, 16, 95, 13) << "         Pavik 1.01" << true << false;
-    QTest::newRow("Label3") << "Label3" << QRect(56, 50, 140, 13) << QString::fromUtf8(kInfoNotice) << false << false;
-    QTest::newRow("Image1") << "Image1" << QRect(16, 16, 32, 32) << "" << false << false;
-    QTest::newRow("Bevel1") << "Bevel1" << QRect(8, 8, 203, 113) << "" << false << false;
-    QTest::newRow("Label4") << "Label4" << QRect(56, 70, 140, 13) << QString::fromUtf8(kInfoEmail) << true << true;
-    QTest::newRow("Label5") << "Label5" << QRect(74, 90, 106, 13) << QString::fromUtf8(kInfoWeb) << true << true;
-    QTest::newRow("BitBtn1") << "BitBtn1" << QRect(70, 128, 78, 25) << "OK" << false << false;
+    QTest::addColumn<pavik::test::DesignedControl>("design");
+    const pavik::test::DesignedWindow design = pavik::test::ReadLayout(pavik::test::kInfoLayout);
+    QCOMPARE(design.name, QStringLiteral("Info"));
+    for (const pavik::test::DesignedControl& control : design.controls) {
+      if (control.geometry.isValid()) QTest::newRow(qPrintable(control.name)) << control;
+    }
   }
   void layout() {
-    if (!ScaleForScreen().IsIdentity()) QSKIP("the screen is not at the design's text height");
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, text);
-    QFETCH(bool, bold);
-    QFETCH(bool, underline);
-    auto* control = Info->findChild<QWidget*>(name);
+    QFETCH(pavik::test::DesignedControl, design);
+    const TextHeightScale scale = ScaleFor(Info->logicalDpiY());
+    auto* control = Info->findChild<QWidget*>(design.name);
     QVERIFY(control != nullptr);
-    QCOMPARE(control->geometry(), geometry);
-    QCOMPARE(control->font().bold(), bold);
-    QCOMPARE(control->font().underline(), underline);
-    if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && !text.isEmpty()) {
-      QCOMPARE(label->text(), text);
+    QCOMPARE(control->parentWidget()->objectName(), design.parent);
+    QCOMPARE(control->geometry(), scale.Apply(design.geometry));
+    QCOMPARE(control->font().bold(), design.bold);
+    QCOMPARE(control->font().underline(), design.underline);
+    if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && !design.text.isEmpty()) {
+      QCOMPARE(label->text(), design.text);
       QVERIFY(label->alignment() & Qt::AlignHCenter);
-      QVERIFY(QFontMetrics(label->font()).horizontalAdvance(text) <= label->width());
+      QVERIFY(QFontMetrics(label->font()).horizontalAdvance(design.text) <= label->width());
     }
-    if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), text);
+    if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), design.text);
+  }
+
+  // The product's facts, as the build writes them into the layout, are what the labels show.
+  void facts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("name and version") << "Label1" << pavik::test::kNameAndVersion;
+    QTest::newRow("notice") << "Label3" << pavik::test::Fact(product::Notice);
+    QTest::newRow("e-mail address") << "Label4" << pavik::test::Fact(product::AuthorEmail);
+    QTest::newRow("web address") << "Label5" << pavik::test::Fact(product::AuthorWeb);
+  }
+  void facts() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    const auto* label = Control<QLabel>(Info, qPrintable(name));
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->text(), text);
   }
 
   void window() {
-    QCOMPARE(Info->objectName(), QStringLiteral("Info"));
+    const pavik::test::DesignedWindow design = pavik::test::ReadLayout(pavik::test::kInfoLayout);
+    const TextHeightScale scale = ScaleFor(Info->logicalDpiY());
+    QCOMPARE(Info->objectName(), design.name);
     QCOMPARE(Info->windowTitle(), QStringLiteral("Info"));
     QVERIFY(!Info->isVisible());  // created hidden
     QVERIFY(Info->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(Info->windowFlags() & Qt::WindowMaximizeButtonHint);
     QCOMPARE(Info->parentWidget(), static_cast<QWidget*>(Form1));  // goes with the converter window
     ShowInfo();
-    QCOMPARE(Info->size(), QSize(218, 165));
-    QCOMPARE(Info->pos(), QPoint(341, 167));
+    QCOMPARE(Info->size(),
+             QSize(scale.Apply(design.client.width()), scale.Apply(design.client.height())));
+    QCOMPARE(Info->pos(), design.place);
     const auto* image = Control<QLabel>(Info, "Image1");
     QVERIFY(!image->pixmap().isNull());
     // Sharp at any scale: as many pixels as the screen has for 32 x 32 logical ones, and at a
@@ -181,7 +195,7 @@ class InfoTest : public QObject {
     const QPoint far_bottom = ok_->mapTo(box->viewport(), QPoint(0, ok_->height() - 1));
     QVERIFY(far_right.x() < box->viewport()->width());
     QVERIFY(far_bottom.y() < box->viewport()->height());
-    Info->resize(218, 165);
+    Info->resize(ControlsExtent(Control<QWidget>(Info, "InfoClient")));
     QTRY_VERIFY(!box->horizontalScrollBar()->isVisible());
     QTRY_VERIFY(!box->verticalScrollBar()->isVisible());
   }

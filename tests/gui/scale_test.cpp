@@ -5,6 +5,7 @@
 
 #include "forms/controls.h"
 #include "forms/window_font.h"
+#include "gui_support.h"
 
 using namespace pavik;
 
@@ -28,20 +29,28 @@ class ScaleTest : public QObject {
     QVERIFY(qAbs(scale.actual - scale.design * dpi / 96.0) <= 1.5);
   }
 
-  // At every resolution the window font's captions fit the scaled controls.
+  // At every resolution the window font's captions fit the scaled controls: every caption of
+  // a label or a button in both layouts, in its own weight, within the designed width scaled.
   void captionsFit_data() {
     QTest::addColumn<qreal>("dpi");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<int>("width");   // designed, at 96 dots per inch
     QTest::addColumn<int>("margin");  // pixels each side that a button's frame takes
-    for (qreal dpi : {96.0, 120.0, 144.0, 192.0}) {
-      const QByteArray at = QByteArray::number(dpi);
-      QTest::newRow(at + " Label1") << dpi << "  Importo  da  convertire:" << true << 142 << 0;
-      QTest::newRow(at + " Button1") << dpi << "Lire -> Euro" << false << 67 << 3;
-      QTest::newRow(at + " Button2") << dpi << "Euro -> Lire" << false << 71 << 3;
-      QTest::newRow(at + " Info Label1") << dpi << "         Pavik 1.01" << true << 95 << 0;
-      QTest::newRow(at + " Label2 Euro") << dpi << "Euro" << true << 27 << 0;
+    for (const QString& file : {pavik::test::kForm1Layout, pavik::test::kInfoLayout}) {
+      const pavik::test::DesignedWindow design = pavik::test::ReadLayout(file);
+      QVERIFY2(!design.name.isEmpty(), qPrintable(file));
+      for (const pavik::test::DesignedControl& control : design.controls) {
+        const bool button = control.kind.endsWith(QLatin1String("Button"));
+        if (control.text.isEmpty() || !(button || control.kind.endsWith(QLatin1String("Label")))) {
+          continue;
+        }
+        for (qreal dpi : {96.0, 120.0, 144.0, 192.0}) {
+          const QString row = QStringLiteral("%1 %2 %3").arg(dpi).arg(design.name, control.name);
+          QTest::newRow(qPrintable(row)) << dpi << control.text << control.bold
+                                         << control.geometry.width() << (button ? 3 : 0);
+        }
+      }
     }
   }
   void captionsFit() {

@@ -8,7 +8,6 @@
 set -uo pipefail
 build=${1:?build folder}
 version=${2:?package version}
-with_program=${3:?ON when the window program is built}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -27,9 +26,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is \"$(field Architecture)\""
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
-if [ "$with_program" = ON ]; then
-  field Depends | grep 'libqt6widgets6' >/dev/null || fail "Depends does not name the Qt widgets library: \"$(field Depends)\""
-fi
+field Depends | grep 'libqt6widgets6' >/dev/null || fail "Depends does not name the Qt widgets library: \"$(field Depends)\""
 
 # The same install tree, installed by hand under /usr, is the list the package must hold.
 DESTDIR="$work/root" "${CMAKE:-cmake}" --install "$build" --prefix /usr >/dev/null || fail "cmake --install into DESTDIR"
@@ -54,13 +51,10 @@ for program in "$work"/unpacked/usr/bin/*; do
   readelf -S "$program" | grep '\.debug_info' >/dev/null && fail "$(basename "$program") carries debugging information"
 done
 doc=$work/unpacked/usr/share/doc/pavik
-for f in usr/share/doc/pavik/copyright usr/share/doc/pavik/changelog.gz \
+for f in usr/share/doc/pavik/copyright usr/share/doc/pavik/changelog.gz usr/share/man/man1/pavik.1.gz \
          usr/share/man/man1/pavik-convert.1.gz usr/share/bash-completion/completions/pavik-convert; do
   [ -f "$work/unpacked/$f" ] || fail "no /$f in the package"
 done
-if [ "$with_program" = ON ]; then
-  [ -f "$work/unpacked/usr/share/man/man1/pavik.1.gz" ] || fail "no manual page for pavik"
-fi
 if [ -f "$doc/copyright" ]; then
   head -1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "the copyright file is not in the machine-readable format"

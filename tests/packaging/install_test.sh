@@ -5,8 +5,7 @@
 set -uo pipefail
 build=${1:?build folder}
 app_id=${2:?application id}
-with_program=${3:?ON when the window program is built}
-shift 3
+shift 2
 sizes=("$@")
 . "$(dirname "$0")/png_header.sh"
 prefix=$(mktemp -d)
@@ -29,12 +28,12 @@ for n in "${sizes[@]}"; do
     [ "$w x $h" = "$n x $n" ] || fail "$png is $w x $h"
   fi
 done
-if [ "$with_program" = ON ]; then
-  [ -x "$prefix/bin/pavik" ] || fail "no program at bin/pavik"
-  # The entry's Exec must name something installed in the prefix's bin, or the menu starts nothing.
-  exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$prefix/share/applications/$app_id.desktop")
-  [ -x "$prefix/bin/$exec_name" ] || fail "the entry runs \"$exec_name\", which is not installed in bin"
-fi
+for program in pavik pavik-convert; do
+  [ -x "$prefix/bin/$program" ] || fail "no program at bin/$program"
+done
+# The entry's Exec must name something installed in the prefix's bin, or the menu starts nothing.
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$prefix/share/applications/$app_id.desktop")
+[ -x "$prefix/bin/$exec_name" ] || fail "the entry runs \"$exec_name\", which is not installed in bin"
 if [ -f "$prefix/share/applications/$app_id.desktop" ]; then
   desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "the installed entry does not validate"
 fi

@@ -5,6 +5,7 @@ set -uo pipefail
 desktop=${1:?desktop entry}
 metainfo=${2:?metainfo file}
 title=${3:?application title}
+version=${4:?version}
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
@@ -24,5 +25,7 @@ id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")
 launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
 [ "$launchable" = "$(basename "$desktop")" ] || fail "the metainfo launches \"$launchable\", the entry is $(basename "$desktop")"
 [ "$id.desktop" = "$(basename "$desktop")" ] || fail "component id \"$id\" does not name the entry $(basename "$desktop")"
+release=$(sed -n 's:.*<release version="\([^"]*\)".*:\1:p' "$metainfo")
+[ "$release" = "$version" ] || fail "the metainfo's release is \"$release\", not the version $version"
 grep -q '@[A-Z_]*@' "$metainfo" "$desktop" && fail "a build setting was left unreplaced: $(grep -ho '@[A-Z_]*@' "$metainfo" "$desktop" | sort -u | tr '\n' ' ')"
 exit $failed
