@@ -241,6 +241,15 @@ if [ -n "$info" ]; then
   xdotool windowactivate "$form1" >/dev/null 2>&1
   check "restoring it brings Info back" wait_for mapped "$info"
   check "… the converter window active" wait_for active_is "$form1"
+  # Restored, the window that had the focus has it again: here Info with its OK button.
+  xdotool windowactivate --sync "$info" >/dev/null 2>&1
+  wait_for active_is "$info"
+  xdotool windowminimize --sync "$form1" >/dev/null 2>&1
+  wait_for unmapped "$info"
+  xdotool windowactivate "$form1" >/dev/null 2>&1
+  check "minimized from Info and restored, Info is active again" wait_for active_is "$info"
+  check "… the focus on its OK button" wait_for eval "tree | awk -F'\t' '\$3 == \"OK\" && \$5 ~ /focused/' | grep -q ."
+  xdotool windowactivate --sync "$form1" >/dev/null 2>&1
   # Both windows for review, Info beside the converter window.
   xdotool windowmove "$info" 570 120 >/dev/null 2>&1
   sleep 0.5
