@@ -128,7 +128,8 @@ void TApplication::MainWindowStateChanged() {
     active_at_minimize_ = last_active_;
     for (const QPointer<QWidget>& entry : forms_) {
       QWidget* form = entry.data();
-      if (form != nullptr && form != main_form_ && form->isVisible()) {
+      // An owned window that the user minimized by itself stays so, also after the restore.
+      if (form != nullptr && form != main_form_ && form->isVisible() && !form->isMinimized()) {
         hidden_with_main_.emplace_back(form);
         form->hide();
       }

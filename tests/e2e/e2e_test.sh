@@ -250,6 +250,18 @@ if [ -n "$info" ]; then
   check "minimized from Info and restored, Info is active again" wait_for active_is "$info"
   check "… the focus on its OK button" wait_for eval "tree | awk -F'\t' '\$3 == \"OK\" && \$5 ~ /focused/' | grep -q ."
   xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+  # Info minimized by itself stays minimized when the program is minimized and restored.
+  xdotool windowminimize --sync "$info" >/dev/null 2>&1
+  wait_for eval "xprop -id $info WM_STATE | grep -q Iconic"
+  xdotool windowminimize --sync "$form1" >/dev/null 2>&1
+  xdotool windowactivate "$form1" >/dev/null 2>&1
+  wait_for active_is "$form1"
+  sleep 0.5
+  check "Info minimized by itself stays minimized when the program is restored" unmapped "$info"
+  check "… the converter window active" active_is "$form1"
+  keys alt+i
+  check "… until Info is chosen again" wait_for mapped "$info"
+  xdotool windowactivate --sync "$form1" >/dev/null 2>&1
   # Both windows for review, Info beside the converter window.
   xdotool windowmove "$info" 570 120 >/dev/null 2>&1
   sleep 0.5
