@@ -7,6 +7,10 @@
 #include "cli/printable.h"
 #include "product/product.h"
 
+#if !defined(PAVIK_COPYRIGHT) || !defined(PAVIK_LICENSE_SPDX)
+#error "PAVIK_COPYRIGHT and PAVIK_LICENSE_SPDX must be defined by the build"
+#endif
+
 namespace pavik::cli {
 namespace {
 
@@ -254,9 +258,13 @@ failed, 2 for a command line that cannot be run.
 }
 
 std::string_view VersionText() {
-  static const std::string text = "pavik-convert (" + std::string(product::Name) + ") " +
-                                  std::string(product::Version) +
-                                  "\nThere is NO WARRANTY, to the extent permitted by law.\n";
+  // The copyright line and the licence are LICENSE's (cmake/PavikLicense.cmake).
+  static const std::string text =
+      "pavik-convert (" + std::string(product::Name) + ") " + std::string(product::Version) + "\n" +
+      PAVIK_COPYRIGHT "\n"
+      "License " PAVIK_LICENSE_SPDX " <https://spdx.org/licenses/" PAVIK_LICENSE_SPDX ".html>.\n"
+      "This is free software: you are free to change and redistribute it.\n"
+      "There is NO WARRANTY, to the extent permitted by law.\n";
   return text;
 }
 

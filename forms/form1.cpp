@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPalette>
+#include <QTimer>
 
 #include "shell/application.h"
 #include "shell/guard.h"
@@ -34,6 +36,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   connect(ui_->About1, &QAction::triggered, this, [this] { Guard([this] { About1Click(); }); });
   connect(ui_->Esci1, &QAction::triggered, this, [this] { Guard([this] { Esci1Click(); }); });
   ui_->Edit1->installEventFilter(this);
+  ui_->Edit1->setAccessibleName(QStringLiteral("Importo da convertire"));
+  ui_->Edit2->setAccessibleName(ui_->Label2->text());
+  KeepResultReadable();
 
   // The window opens with the amount field focused and its "0" selected, so that typing
   // replaces it.
@@ -60,6 +65,43 @@ void TForm1::closeEvent(QCloseEvent* event) {
   });
 }
 
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  switch (event->type()) {
+    case QEvent::PaletteChange:
+      Guard([this] { KeepResultReadable(); });
+      break;
+    case QEvent::WindowStateChange:
+      // Some window managers (openbox among them) offer Maximize to every window that can be
+      // sized, whatever it asks: undone at once, the manager gives back the size it had.
+      if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        QTimer::singleShot(0, this, [this] {
+          Guard([this] {
+            setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+          });
+        });
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TForm1::KeepResultReadable() {
+  // The toolkit greys the text of a field that takes no input: the window's own text colour
+  // on the window's ground instead, whose contrast every palette keeps.
+  QPalette result = ui_->Edit2->palette();
+  const QPalette& window = palette();
+  result.setColor(QPalette::Disabled, QPalette::Text, window.color(QPalette::Active, QPalette::WindowText));
+  result.setColor(QPalette::Disabled, QPalette::Base, window.color(QPalette::Active, QPalette::Window));
+  if (result != ui_->Edit2->palette()) ui_->Edit2->setPalette(result);
+}
+
+void TForm1::SetUnit(const QString& unit) {
+  ui_->Label2->SetCaption(unit);
+  ui_->Edit2->setAccessibleName(unit);
+}
+
 void TForm1::Button1Click() {
   ConvertAmount(QStringLiteral("Euro"), ConvertLireToEuro,
                 [](double euro) { return FormatEuroText(euro); });
@@ -75,9 +117,10 @@ void TForm1::ConvertAmount(const QString& unit, double (*convert)(double),
   const QByteArray text = AmountText(ui_->Edit1->text());
   const double amount =
       ParseAmount(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-  ui_->Label2->SetCaption(unit);
+  SetUnit(unit);
   SetResultText(format(convert(amount)));
   ui_->Edit1->setFocus(Qt::OtherFocusReason);
+  AnnounceResult();
 }
 
 void TForm1::Edit1KeyDown(int key, Qt::KeyboardModifiers /*shift*/) {
@@ -90,6 +133,13 @@ void TForm1::About1Click() {
 
 void TForm1::Esci1Click() {
   if (Application != nullptr) Application->Halt(1);
+}
+
+void TForm1::AnnounceResult() {
+  // Screen readers speak a change of the focused control's description. Announced every
+  // time, also when the text is the one shown before: the user asked for a result.
+  ui_->Edit1->setAccessibleDescription(QString());
+  ui_->Edit1->setAccessibleDescription(ui_->Edit2->text() + QLatin1Char(' ') + ui_->Label2->text());
 }
 
 void TForm1::SetResultText(const std::string& text) {

@@ -7,6 +7,13 @@
 // they catch nothing: the error guard around each of them (shell/guard.h) shows what escapes.
 // An error while reading the amount changes nothing; an error in a conversion comes after the
 // unit label has changed and leaves the result field and the focus as they were.
+//
+// The window cannot be maximized: it asks no window manager for a maximize button or function,
+// and where a manager maximizes it anyway it goes back to its normal state at once. The result
+// field takes no input, yet its text is drawn in the window's text colour on the window's
+// ground, readable in any palette. For screen readers the amount field is named "Importo da
+// convertire", the result field by its unit, and every result is announced on the focused
+// amount field (its description becomes the result and its unit).
 #pragma once
 
 #include <memory>
@@ -36,13 +43,17 @@ class TForm1 : public QMainWindow {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void SetUnit(const QString& unit);
   // The road of both buttons: the amount is read, the unit label set, the amount converted and
   // its text shown, in that order, so that an error stops the road where it arises.
   void ConvertAmount(const QString& unit, double (*convert)(double),
                      std::string (*format)(double));
   void SetResultText(const std::string& text);
+  void KeepResultReadable();
+  void AnnounceResult();
 
   std::unique_ptr<Ui::TForm1> ui_;
 };

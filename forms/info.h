@@ -6,7 +6,7 @@
 // activates it when it is already shown, nothing reset); OK, Enter, Space and the window's own
 // close request hide it again, and the converter window becomes active if Info was. Closing it
 // never ends the program. Esc does nothing. Scroll bars appear when the window is made smaller
-// than its controls.
+// than its controls. The icon is drawn sharp at any scale of the screen.
 #pragma once
 
 #include <memory>
@@ -36,6 +36,8 @@ class TInfo : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void ShowSharpImage();
+
   std::unique_ptr<Ui::TInfo> ui_;
   bool owner_takes_over_ = false;  // decided before hiding: a hidden window is active no more
 };

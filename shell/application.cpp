@@ -112,6 +112,9 @@ void TApplication::ExitSequence() {
 bool TApplication::eventFilter(QObject* watched, QEvent* event) {
   if (watched == main_form_ && event->type() == QEvent::WindowStateChange) {
     Guard([this] { MainWindowStateChanged(); });
+  } else if (event->type() == QEvent::WindowActivate && main_form_ != nullptr &&
+             !main_form_->isMinimized()) {
+    last_active_ = static_cast<QWidget*>(watched);
   } else if (watched != main_form_ && event->type() == QEvent::Show) {
     // Before the window is mapped: the desktop reads the state as the window appears.
     auto* form = static_cast<QWidget*>(watched);
@@ -122,9 +125,11 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
 
 void TApplication::MainWindowStateChanged() {
   if (main_form_->isMinimized()) {
+    active_at_minimize_ = last_active_;
     for (const QPointer<QWidget>& entry : forms_) {
       QWidget* form = entry.data();
-      if (form != nullptr && form != main_form_ && form->isVisible()) {
+      // An owned window that the user minimized by itself stays so, also after the restore.
+      if (form != nullptr && form != main_form_ && form->isVisible() && !form->isMinimized()) {
         hidden_with_main_.emplace_back(form);
         form->hide();
       }
@@ -144,8 +149,12 @@ void TApplication::MainWindowStateChanged() {
       form->show();
       form->setAttribute(Qt::WA_ShowWithoutActivating, without);
     }
-    // Window managers may still hand the focus to a window of the program's that appears.
-    main_form_->activateWindow();
+    // The window that was active comes back active, with the focus where it was in it (a
+    // window keeps its focused control); window managers may hand the focus to any window of
+    // the program's that appears, so it is asked for.
+    QWidget* active = active_at_minimize_.data();
+    if (active == nullptr || !active->isVisible() || active->isMinimized()) active = main_form_;
+    active->activateWindow();
   }
 }
 

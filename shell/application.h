@@ -6,7 +6,8 @@
 // main window (it goes with it) but a window of its own that can come in front of it or go
 // behind it, kept off the taskbar, so that the desktop shows the program as one entry (the main
 // window, whose icon name is the title). Minimizing the main window hides the owned windows
-// that are shown, and restoring it shows them again, the main window active.
+// that are shown, and restoring it shows them again, the window that was active before active
+// again with the focus where it was.
 //
 // The loop ends with status 0 when the main window is closed or the desktop session ends
 // (Terminate), or at once from inside a handler with the status given (Halt). Run() then runs
@@ -82,6 +83,8 @@ class TApplication : public QObject {
   QPointer<QWidget> main_form_;
   std::vector<QPointer<QWidget>> forms_;
   std::vector<QPointer<QWidget>> hidden_with_main_;
+  QPointer<QWidget> last_active_;     // the form that was active last
+  QPointer<QWidget> active_at_minimize_;
   bool running_ = false;
   bool terminated_ = false;
   int exit_status_ = 0;

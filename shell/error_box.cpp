@@ -1,8 +1,15 @@
 #include "shell/error_box.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QDialogButtonBox>
+#include <QLayout>
+#include <QIcon>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -48,6 +55,20 @@ void Restore(const DisabledWindow& entry) {
   }
 }
 
+// Wide enough for the whole caption in the frame's title bar beside its buttons. The window
+// manager's title font is not the program's to know: the wider of the desktop's usual one
+// (DejaVu Sans, bold, 8 points) and the window font in bold, with room for four frame buttons.
+int CaptionWidth(const QString& caption) {
+  QFont desktop(QStringLiteral("DejaVu Sans"));
+  desktop.setPointSizeF(8.0);
+  desktop.setBold(true);
+  QFont window = QApplication::font();
+  window.setBold(true);
+  constexpr int kFrameButtons = 4 * 24;
+  return std::max(QFontMetrics(desktop).horizontalAdvance(caption),
+                  QFontMetrics(window).horizontalAdvance(caption)) + kFrameButtons;
+}
+
 }  // namespace
 
 void ShowErrorBox(const QString& message) {
@@ -68,6 +89,17 @@ void ShowErrorBox(const QString& message) {
   box.setObjectName(QStringLiteral("ErrorBox"));
   box.setWindowModality(Qt::ApplicationModal);
   box.setTextFormat(Qt::PlainText);
+  // A box is neither minimized nor maximized: only its caption and close button in the frame.
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowCloseButtonHint);
+  // A plain button like the windows' own, without the theme's picture.
+  box.button(QMessageBox::Ok)->setIcon(QIcon());
+  // The box sizes itself to its layout's least width: its row of buttons, which spans the
+  // whole box, is made that wide.
+  if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
+    const QMargins margins = box.layout() != nullptr ? box.layout()->contentsMargins() : QMargins();
+    buttons->setMinimumWidth(CaptionWidth(caption) - margins.left() - margins.right());
+  }
   // Owned by the program's window, so that the desktop keeps it with the program and off
   // the taskbar, without making it a child of a window that is disabled now.
   QWidget* owner = active != nullptr ? active.data()

@@ -445,8 +445,10 @@ TEST(PavikConvertTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.err, "");
   EXPECT_EQ(version.out.substr(0, version.out.find('\n')),
             "pavik-convert (" + std::string(product::Name) + ") " + std::string(product::Version));
-  // the name and version, then the short licence line, and nothing else
-  EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 2);
+  // the name and version, LICENSE's copyright line, the licence and the warranty, nothing else
+  EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 5);
+  EXPECT_NE(version.out.find("\nCopyright "), std::string::npos);
+  EXPECT_NE(version.out.find("\nLicense MIT "), std::string::npos);
   EXPECT_EQ(version.out.back(), '\n');
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Prints what the accessibility bus shows of one process, as a screen reader sees it.
 
-One line per object, depth first: window<TAB>role<TAB>name<TAB>text<TAB>states, where window is
-the name of the top-level window the object lies in and states holds "sensitive" and "focused"
-when they apply. Prints nothing when the process is not on the bus (yet).
+One line per object, depth first: window<TAB>role<TAB>name<TAB>text<TAB>states<TAB>extents,
+where window is the name of the top-level window the object lies in, states holds "sensitive",
+"focused" and "active" when they apply, and extents is x,y,width,height on the screen (of text
+fields only, the boxes the tests look at). Prints
+nothing when the process is not on the bus (yet).
 """
 import sys
 import warnings
@@ -26,6 +28,14 @@ def text_of(node):
     return Atspi.Text.get_text(iface, 0, Atspi.Text.get_character_count(iface))
 
 
+def extents_of(node):
+    try:
+        box = node.get_extents(Atspi.CoordType.SCREEN)
+    except Exception:
+        return ""
+    return "%d,%d,%d,%d" % (box.x, box.y, box.width, box.height)
+
+
 def walk(node, window, lines):
     try:
         role = node.get_role_name()
@@ -39,7 +49,8 @@ def walk(node, window, lines):
                                       ("focused", Atspi.StateType.FOCUSED),
                                       ("active", Atspi.StateType.ACTIVE))
              if states.contains(state)]
-    lines.append("\t".join((window or "", role, name, text_of(node), " ".join(flags))))
+    lines.append("\t".join((window or "", role, name, text_of(node), " ".join(flags),
+                            extents_of(node) if role == "text" else "")))
     for index in range(node.get_child_count()):
         child = node.get_child_at_index(index)
         if child is not None:

@@ -31,7 +31,9 @@ work=$(mktemp -d)
 server_pid=""
 wm_pid=""
 pavik_pid=""
+listener_pid=""
 cleanup() {
+  [ -n "$listener_pid" ] && kill "$listener_pid" 2>/dev/null
   [ -n "$pavik_pid" ] && kill "$pavik_pid" 2>/dev/null
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
@@ -127,6 +129,28 @@ mapped() { xwininfo -id "$1" | grep -q "IsViewable"; }
 unmapped() { xwininfo -id "$1" | grep -q "IsUnMapped"; }
 prop() { xprop -id "$1" "$2" 2>/dev/null; }
 keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
+size_of() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+maximized() { prop "$1" _NET_WM_STATE | grep -q MAXIMIZED; }
+# The maximize button of openbox's default title bar (buttons N L I M C): 27 pixels left of the
+# frame's right edge, 10 above the client area.
+click_maximize_button() {
+  local x y w extents
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  x=$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print $4}')
+  y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y:/ {print $4}')
+  w=$(xwininfo -id "$1" | awk '/Width:/ {print $2}')
+  extents=$(prop "$1" _NET_FRAME_EXTENTS | sed 's/.*= //' | tr -d ' ')
+  xdotool mousemove $((x + w + $(echo "$extents" | cut -d, -f2) - 27)) $((y - 10)) click 1
+}
+# The box of the n-th text field of the converter window on the screen: X Y WIDTH HEIGHT.
+field_box() { tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"' | sed -n "${1}p" | cut -f6 | tr ',' ' '; }
+# The contrast of the result field's text against its ground, from a screenshot of the screen.
+result_contrast() {
+  import -window root "$work/screen.png" 2>/dev/null &&
+    /usr/bin/python3 "$here/contrast.py" "$work/screen.png" $(field_box 2) | cut -d' ' -f1
+}
+at_least() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a + 0 >= b + 0)}'; }
+heard() { grep -qxF "$1" "$work/heard"; }
 
 # --- the converter window as it starts -------------------------------------------------------
 check "the program starts and shows its converter window" start
@@ -148,19 +172,52 @@ check "the amount field has the focus with 0" eval "[ \"\$(field Edit1)\" = 0 ]"
 check "the result field shows 0 and takes no input" eval "[ \"\$(field Edit2)\" = 0 ] && ! (field_states Edit2 | grep -q sensitive)"
 check "the unit label reads Euro" eval "[ \"\$(unit_label)\" = Euro ]"
 
+# --- no maximize: the title-bar button and an EWMH request leave the user's size -------------
+xdotool windowsize --sync "$form1" 340 300 >/dev/null 2>&1
+sleep 0.3
+user_size=$(size_of "$form1")
+click_maximize_button "$form1"
+sleep 0.5
+check "the title bar's maximize button leaves the size $user_size (is $(size_of "$form1"))" \
+  eval "[ \"\$(size_of $form1)\" = $user_size ] && ! maximized $form1"
+wmctrl -i -r "$form1" -b add,maximized_vert,maximized_horz
+sleep 0.5
+check "an EWMH maximize request leaves the size $user_size (is $(size_of "$form1"))" \
+  eval "[ \"\$(size_of $form1)\" = $user_size ] && ! maximized $form1"
+xdotool windowsize --sync "$form1" "$width" "$height" >/dev/null 2>&1
+xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+
+# --- what a screen reader finds: names, and each result spoken on the amount field -----------
+named() { tree | awk -F'\t' -v r="$1" -v n="$2" '$2 == r && $3 == n' | grep -q .; }
+check "the amount field is named \"Importo da convertire\"" named text "Importo da convertire"
+check "the result field is named by its unit, Euro" named text Euro
+check "the buttons carry their captions" eval 'named "push button" "Lire -> Euro" && named "push button" "Euro -> Lire"'
+/usr/bin/python3 "$here/a11y_listen.py" "$pavik_pid" >"$work/heard" 2>/dev/null &
+listener_pid=$!
+wait_for grep -q ready "$work/heard"
+
 # --- typing: Enter, Enter converts lire to euro; Tab, Tab, Enter euro to lire --------------
 xdotool type --delay 40 1000
 keys Return Return
 check "1000, Enter, Enter shows 0.52" wait_for field_is Edit2 0.52
 check "… the amount field has the focus again" amount_focused
 check "… the amount is kept" field_is Edit1 1000
+check "… and a screen reader hears \"0.52 Euro\" on the amount field" wait_for heard "$(printf '0.52 Euro\tImporto da convertire')"
+contrast=$(result_contrast)
+check "the result is readable: contrast ${contrast:-unknown}:1 against its ground, at least 4.5" at_least "${contrast:-0}" 4.5
 keys Tab Tab Return
 check "Tab, Tab, Enter converts 1000 euro to lire" wait_for field_is Edit2 1,936,270
 check "… the unit label reads Lire" eval "[ \"\$(unit_label)\" = Lire ]"
+check "… the result field is named Lire" named text Lire
+check "… a screen reader hears \"1,936,270 Lire\"" wait_for heard "$(printf '1,936,270 Lire\tImporto da convertire')"
 keys Tab Tab Left space
 check "Tab, Tab, Left, Space converts lire to euro again" wait_for field_is Edit2 0.52
 keys Escape
 check "Esc does nothing" eval "kill -0 $pavik_pid && [ \"\$(field Edit2)\" = 0.52 ]"
+check "… converting the same amount again is spoken again" \
+  eval "[ \$(grep -c '^0.52 Euro' '$work/heard') -ge 2 ]"
+kill "$listener_pid" 2>/dev/null
+
 
 # --- the Info window -------------------------------------------------------------------------
 keys alt+i
@@ -172,6 +229,9 @@ if [ -n "$info" ]; then
   check "… and is the program's only such window" eval "! xprop -id $form1 _NET_WM_STATE | grep -q SKIP_TASKBAR"
   check "Info is not kept above the converter window" eval "! xprop -id $info WM_TRANSIENT_FOR | grep -q 'window id'"
   check "Info is active" wait_for active_is "$info"
+  info_named() { tree | awk -F'\t' '($2 == "frame" || $2 == "dialog") && $3 == "Info"' | grep -q .; }
+  check "… a window named Info for a screen reader, its picture named, OK its caption" \
+    eval 'info_named && named image "Icona di Pavik" && named "push button" OK'
   keys Return
   check "Enter hides Info" wait_for unmapped "$info"
   check "… and the converter window is active again" wait_for active_is "$form1"
@@ -186,6 +246,27 @@ if [ -n "$info" ]; then
   xdotool windowactivate "$form1" >/dev/null 2>&1
   check "restoring it brings Info back" wait_for mapped "$info"
   check "… the converter window active" wait_for active_is "$form1"
+  # Restored, the window that had the focus has it again: here Info with its OK button.
+  xdotool windowactivate --sync "$info" >/dev/null 2>&1
+  wait_for active_is "$info"
+  xdotool windowminimize --sync "$form1" >/dev/null 2>&1
+  wait_for unmapped "$info"
+  xdotool windowactivate "$form1" >/dev/null 2>&1
+  check "minimized from Info and restored, Info is active again" wait_for active_is "$info"
+  check "… the focus on its OK button" wait_for eval "tree | awk -F'\t' '\$3 == \"OK\" && \$5 ~ /focused/' | grep -q ."
+  xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+  # Info minimized by itself stays minimized when the program is minimized and restored.
+  xdotool windowminimize --sync "$info" >/dev/null 2>&1
+  wait_for eval "xprop -id $info WM_STATE | grep -q Iconic"
+  xdotool windowminimize --sync "$form1" >/dev/null 2>&1
+  xdotool windowactivate "$form1" >/dev/null 2>&1
+  wait_for active_is "$form1"
+  sleep 0.5
+  check "Info minimized by itself stays minimized when the program is restored" unmapped "$info"
+  check "… the converter window active" active_is "$form1"
+  keys alt+i
+  check "… until Info is chosen again" wait_for mapped "$info"
+  xdotool windowactivate --sync "$form1" >/dev/null 2>&1
   # Both windows for review, Info beside the converter window.
   xdotool windowmove "$info" 570 120 >/dev/null 2>&1
   sleep 0.5
@@ -203,6 +284,17 @@ wait_for find_window "$title" && box=$(find_window "$title")
 check "+INF, Enter, Enter opens the error box" test -n "$box"
 if [ -n "$box" ]; then
   check "… with the message" eval "tree | grep -q 'Invalid floating point operation\\.'"
+  # Its caption whole: openbox's title font (DejaVu Sans bold, 8 points) beside the frame's
+  # buttons (window icon, minimize, maximize, close: openbox shows all four whatever the box
+  # asks, 18 pixels each).
+  caption_width=$(convert -font DejaVu-Sans-Bold -pointsize 8 -density 96 label:"$title" -format %w info: 2>/dev/null)
+  box_extents=$(prop "$box" _NET_FRAME_EXTENTS | sed 's/.*= //' | tr -d ' ')
+  box_width=$(( $(xwininfo -id "$box" | awk '/Width:/ {print $2}') + ${box_extents%%,*} + $(echo "$box_extents" | cut -d, -f2) ))
+  check "… wide enough for its caption ($box_width >= $caption_width + 4 x 18)" \
+    test "$box_width" -ge $(( ${caption_width:-999} + 4 * 18 ))
+  box_functions=$(prop "$box" _MOTIF_WM_HINTS | sed 's/.*= //' | cut -d, -f2 | tr -d ' ')
+  check "… asking for neither minimize nor maximize ($box_functions)" \
+    test $(( box_functions & 0x18 )) -eq 0 -a $(( box_functions & 0x20 )) -ne 0
   check "… while the converter window takes no input" eval "! (field_states Edit1 | grep -q sensitive)"
   check "… the unit has changed, the result has not" eval "[ \"\$(unit_label)\" = Euro ] && [ \"\$(field Edit2)\" = 0.52 ]"
   keys Return
@@ -345,6 +437,40 @@ if [ -n "$pavik_pid" ]; then
   keys alt+F4
   finish
   check "… and closing it gives 0 (got $status)" test "$status" = 0
+fi
+
+# --- a dark palette: a Plasma desktop's dark colour scheme, which the toolkit reads itself ------
+mkdir -p "$work/dark"
+cat >"$work/dark/kdeglobals" <<'COLOURS'
+[Colors:Button]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+ForegroundInactive=161,169,177
+[Colors:Selection]
+BackgroundNormal=61,174,233
+ForegroundNormal=252,252,252
+[Colors:View]
+BackgroundNormal=35,38,41
+ForegroundNormal=239,240,241
+ForegroundInactive=161,169,177
+[Colors:Window]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+ForegroundInactive=161,169,177
+COLOURS
+XDG_CONFIG_HOME="$work/dark" XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 start
+if [ -n "$pavik_pid" ]; then
+  xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+  keys ctrl+a
+  xdotool type --delay 40 1000
+  keys Return Return
+  wait_for field_is Edit2 0.52
+  dark_contrast=$(result_contrast)
+  ground=$(/usr/bin/python3 "$here/contrast.py" "$work/screen.png" $(field_box 2) | cut -d' ' -f2)
+  check "in a dark palette (ground $ground) the result's contrast is ${dark_contrast:-unknown}:1, at least 4.5" \
+    eval "at_least '${dark_contrast:-0}' 4.5 && [ '$ground' != '#ffffff' ] && [ \$(( 0x\${ground:1:2} )) -lt 128 ]"
+  keys alt+F4
+  finish
 fi
 
 echo "$passed passed, $failed failed"

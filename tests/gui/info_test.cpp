@@ -93,7 +93,20 @@ class InfoTest : public QObject {
     QCOMPARE(Info->pos(), design.place);
     const auto* image = Control<QLabel>(Info, "Image1");
     QVERIFY(!image->pixmap().isNull());
-    QCOMPARE(image->pixmap().size(), QSize(32, 32));
+    // Sharp at any scale: as many pixels as the screen has for 32 x 32 logical ones, and at a
+    // scale above 1 not the 32-pixel bitmap enlarged.
+    const qreal ratio = Info->devicePixelRatioF();
+    QCOMPARE(image->pixmap().devicePixelRatio(), ratio);
+    QCOMPARE(image->pixmap().size(), (QSizeF(32, 32) * ratio).toSize());
+    const QImage designed(QStringLiteral(":/icons/pavik-32.png"));
+    if (ratio > 1) {
+      QVERIFY(image->pixmap().toImage().convertToFormat(QImage::Format_ARGB32) !=
+              designed.scaled(image->pixmap().size()).convertToFormat(QImage::Format_ARGB32));
+    } else {
+      QCOMPARE(image->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+               designed.convertToFormat(QImage::Format_ARGB32));
+    }
+    QCOMPARE(image->accessibleName(), QStringLiteral("Icona di Pavik"));
     // The only control that takes the focus, and the window's default button.
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ok_));
     QVERIFY(ok_->isDefault());

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # cpack builds one .deb from the build's install tree: its file list is exactly what
 # `cmake --install` puts under /usr, its control fields name the package and version, and its
-# dependencies were found from the installed programs.
+# dependencies were found from the installed programs. It carries what Debian asks of every
+# package (the copyright file in the machine-readable format with the licence of LICENSE, a
+# changelog, a manual page for each program) and the completion, and Debian's own checker,
+# lintian, finds no error and no warning in it.
 set -uo pipefail
 build=${1:?build folder}
 version=${2:?package version}
@@ -47,5 +50,27 @@ for program in "$work"/unpacked/usr/bin/*; do
   [ -f "$program" ] || continue
   readelf -S "$program" | grep '\.debug_info' >/dev/null && fail "$(basename "$program") carries debugging information"
 done
+doc=$work/unpacked/usr/share/doc/pavik
+for f in usr/share/doc/pavik/copyright usr/share/doc/pavik/changelog.gz usr/share/man/man1/pavik.1.gz \
+         usr/share/man/man1/pavik-convert.1.gz usr/share/bash-completion/completions/pavik-convert; do
+  [ -f "$work/unpacked/$f" ] || fail "no /$f in the package"
+done
+if [ -f "$doc/copyright" ]; then
+  head -1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+  # Its licence paragraph is LICENSE's text, a blank before each line and "." for empty ones.
+  license=$(dirname "$0")/../../LICENSE
+  want=$(sed -n '/^Copyright /,$p' "$license" | tail -n +2 | sed -e '/./!s/^/./' -e 's/^/ /' | sed '1{/^ \.$/d}')
+  have=$(awk '/^License: Expat$/ {text = ""; on = 1; next} on {text = text $0 "\n"} END {printf "%s", text}' "$doc/copyright")
+  [ "$have" = "$want" ] || fail "the copyright file's licence is not LICENSE's"
+  grep -qxF "Copyright: $(sed -n 's/^Copyright (c) //p' "$license")" "$doc/copyright" ||
+    fail "the copyright file does not name LICENSE's holders"
+fi
+
+# Every tag of level warning or error fails; lintian's note about running as root is no tag.
+if ! tags=$(lintian --tag-display-limit 0 --fail-on error,warning "$deb" 2> >(grep -v 'root privileges' >&2)); then
+  echo "FAIL: lintian:"; echo "$tags"; failed=1
+fi
+
 [ $failed = 0 ] && echo "deb: $(basename "$deb") holds the install tree ($(wc -l <"$work/have") files)"
 exit $failed

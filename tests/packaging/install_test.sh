@@ -40,11 +40,13 @@ fi
 # validate-tree reads the tree as a software centre would: metainfo, entry and icon together.
 appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree rejects the installed tree"
 
-# Nothing lands outside bin, the freedesktop places and the manual and documentation folders:
+# Nothing lands outside bin, the freedesktop places, the completion folder and the manual and
+# documentation folders:
 # a stray file is a packaging bug.
 while IFS= read -r f; do
   case $f in
     bin/*|share/applications/*|share/metainfo/*|share/icons/hicolor/*|share/man/*|share/doc/pavik/*) ;;
+    share/bash-completion/completions/pavik-convert) ;;
     *) fail "unexpected installed file $f" ;;
   esac
 done < <(cd "$prefix" && find . -type f | sed 's:^\./::')

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The program in a Wayland session: a real compositor (weston, headless) with its XWayland.
+# With WAYLAND_DISPLAY and DISPLAY both set and no platform chosen, the program shows its
+# window through XWayland without a word from the toolkit about Wayland; there it works as on
+# any X desktop: its caption, Enter, Enter converts, File > Esci ends it with status 1.
+#
+#   wayland_test.sh PROGRAM
+set -uo pipefail
+program=$(realpath "${1:?program}")
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -z "${PAVIK_E2E_IN_BUS:-}" ]; then
+  export PAVIK_E2E_IN_BUS=1
+  exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
+fi
+
+work=$(mktemp -d)
+chmod 700 "$work"
+weston_pid=""
+pavik_pid=""
+cleanup() {
+  [ -n "$pavik_pid" ] && kill "$pavik_pid" 2>/dev/null
+  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else failed=1; echo "FAIL: $what"; fi
+}
+wait_for() {  # wait_for COMMAND...: true once COMMAND succeeds, within 10 s
+  local tries=100
+  while ! "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+export XDG_RUNTIME_DIR=$work HOME=$work XDG_CONFIG_HOME=$work/config
+# weston's XWayland listens in the X servers' socket folder but does not make it, as X servers
+# do: on a machine where no X server ran yet, make it as they would.
+[ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
+socket=pavik-wayland-$$
+weston --backend=headless-backend.so --xwayland --socket="$socket" --width=800 --height=600 \
+  --idle-time=0 --log="$work/weston.log" >/dev/null 2>&1 &
+weston_pid=$!
+wait_for test -S "$work/$socket" || { echo "FAIL: weston did not start"; cat "$work/weston.log"; exit 1; }
+display=""
+listening() { display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -1); [ -n "$display" ]; }
+wait_for listening || { echo "FAIL: weston started no XWayland"; cat "$work/weston.log"; exit 1; }
+export WAYLAND_DISPLAY=$socket DISPLAY=$display XDG_SESSION_TYPE=wayland
+unset QT_QPA_PLATFORM
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+printf 'LANG=C\n' >"$work/locale"
+export PAVIK_LOCALE_CONFIG="$work/locale" LC_ALL=C.UTF-8
+
+"$program" >"$work/pavik.log" 2>&1 &
+pavik_pid=$!
+form1=""
+find_form1() { form1=$(xdotool search --all --pid "$pavik_pid" --name '^Lire <-> Euro$' 2>/dev/null | head -1); [ -n "$form1" ]; }
+result() { /usr/bin/python3 "$here/a11y_tree.py" "$pavik_pid" 2>/dev/null |
+             awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"' | sed -n 2p | cut -f4; }
+result_is() { [ "$(result)" = "$1" ]; }
+# The first X client makes XWayland start: allow for it.
+wait_for find_form1 || wait_for find_form1
+check "the converter window appears on XWayland with its caption" test -n "$form1"
+check "the toolkit said nothing about Wayland" eval "! grep -i wayland '$work/pavik.log'"
+if [ -n "$form1" ]; then
+  wait_for result_is 0
+  xdotool windowactivate --sync "$form1" >/dev/null 2>&1 || xdotool windowfocus --sync "$form1" >/dev/null 2>&1
+  xdotool type --delay 40 1000
+  xdotool key --delay 40 Return Return
+  check "1000, Enter, Enter shows 0.52" wait_for result_is 0.52
+  xdotool key --delay 40 alt+f
+  sleep 0.3
+  xdotool key e
+fi
+tries=100
+while kill -0 "$pavik_pid" 2>/dev/null && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+kill -0 "$pavik_pid" 2>/dev/null && kill -9 "$pavik_pid"
+wait "$pavik_pid"
+status=$?
+pavik_pid=""
+check "File > Esci ends it with status 1 (got $status)" test "$status" = 1
+[ $failed = 0 ] || { echo "--- program's output"; cat "$work/pavik.log"; }
+exit $failed
