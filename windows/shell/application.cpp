@@ -61,6 +61,7 @@ TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
                             0, nullptr, nullptr, instance, nullptr);
   if (window_ == nullptr) {
     Application = nullptr;
+    UnregisterClassA(kWindowClass, instance);
     throw std::runtime_error("Cannot create the application window");
   }
   HMENU system_menu = GetSystemMenu(window_, FALSE);
@@ -69,6 +70,7 @@ TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
 
 TApplication::~TApplication() {
   ExitSequence();
+  UnregisterClassA(kWindowClass, instance_);
   if (Application == this) Application = nullptr;
 }
 
@@ -140,7 +142,7 @@ void TApplication::Minimize() {
       ShowWindow(owned.form->Handle(), SW_HIDE);
     }
   }
-  ShowWindow(window_, SW_MINIMIZE);
+  ShowWindow(window_, SW_SHOWMINNOACTIVE);
 }
 
 void TApplication::Restore() {
@@ -206,13 +208,11 @@ LRESULT TApplication::Message(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case WM_ACTIVATE:
-      // The application window itself takes no input: activating it (its taskbar button) hands
-      // the activation to the form that had it, or restores the application.
+      // The application window itself takes no input: activating it (its taskbar button while
+      // the program is not minimized) hands the activation to the main window.
       if (LOWORD(wparam) != WA_INACTIVE) {
-        if (minimized_ && HIWORD(wparam) == 0) {
-          PostMessageA(window_, WM_SYSCOMMAND, SC_RESTORE, 0);
-        } else if (const TForm* main = MainForm();
-                   !minimized_ && main != nullptr && main->Visible() && IsWindowEnabled(main->Handle())) {
+        if (const TForm* main = MainForm(); !minimized_ && main != nullptr && main->Visible() &&
+                                            IsWindowEnabled(main->Handle())) {
           SetActiveWindow(main->Handle());
         }
         return 0;
