@@ -111,8 +111,6 @@ check "the focus is back in the amount field" "1000" "$(focused_of "$listing" TF
 # Info in front of the converter window, for the screenshot and its own checks.
 xdotool key alt+i
 wait_for TInfo 6 1 || fail "Info did not become active"
-sleep 0.5
-import -window root "$work/screen.png"
 listing=$(probe windows)
 info_line=$(grep '^TInfo|' <<<"$listing")
 check "Info opens at its designed place" "341,167" "$(field 7 <<<"$info_line")"
@@ -126,8 +124,9 @@ wait_for TInfo 3 0 || fail "Enter on OK did not hide Info"
 check "hiding Info makes the converter window active" "1" "$(window_line TForm1 | field 6)"
 xdotool key alt+i
 wait_for TInfo 6 1 || fail "Info did not come back"
-xdotool windowmove --sync "$(x_window Info)" 500 300
-sleep 0.3
+xdotool windowmove --sync "$(x_window Info)" 590 200
+sleep 0.5
+import -window root "$work/screen.png"   # both windows side by side, 1000 lire converted
 moved=$(window_line TInfo | field 7)
 # The window manager's Alt+F4 closes the window that has the X focus.
 xdotool windowactivate --sync "$(x_window Info)"
@@ -211,7 +210,7 @@ finish_pavik
 check "WM_ENDSESSION gives status 0" 0 "$status"
 
 # Both windows, cut from the screen.
-convert "$work/screen.png" -crop 560x330+250+80 +repage "$screenshot"
+convert "$work/screen.png" -crop 590x330+250+80 +repage "$screenshot"
 
 echo "e2e wall time: $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"
 [ "$failures" -eq 0 ]

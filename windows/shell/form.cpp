@@ -90,7 +90,7 @@ void TForm::MakeHandle() {
   fonts_[3] = CreateWindowFont(true, true);
   MakeMenu();
 
-  const DWORD style = style_.style | WS_CLIPCHILDREN;
+  const DWORD style = style_.style;
   RECT frame{0, 0, scale_.Apply(layout_.client_width), scale_.Apply(layout_.client_height)};
   AdjustWindowRectEx(&frame, style, menu_ != nullptr, 0);
   HWND window = CreateWindowExA(0, layout_.class_name, layout_.caption, style, layout_.left,
