@@ -1,10 +1,10 @@
 // pavik-convert: converts amounts between lire and euro from the command line or standard
 // input, printing exactly the result texts of the converter window.
-#include <locale.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,7 +14,8 @@
 #include "cli/conversion.h"
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
-#include "platform/locale_settings.h"
+#include "cli/standard_streams.h"
+#include "platform/settings_source.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr int kUsage = 2;
 // Best effort: there is nowhere left to report a failure of the error output itself.
 void WriteErrorText(std::string_view text) {
   while (!text.empty()) {
-    const ssize_t put = ::write(STDERR_FILENO, text.data(), text.size());
+    const std::ptrdiff_t put = WriteSome(STDERR_FILENO, text);
     if (put < 0) {
       if (errno == EINTR) continue;
       return;
@@ -68,20 +69,7 @@ int PrintText(std::string_view text) {
   return kAllConverted;
 }
 
-// Asked of glibc directly, as the platform layer loads it: a name it cannot load would quietly
-// give the settings of no locale at all, which is never what the user meant.
-bool CanLoadLocale(const std::string& name) {
-  if (name.empty()) return false;  // newlocale would consult the environment instead
-  const locale_t locale = ::newlocale(LC_NUMERIC_MASK | LC_MONETARY_MASK, name.c_str(), nullptr);
-  if (locale == nullptr) return false;
-  ::freelocale(locale);
-  return true;
-}
-
-int Run(const CommandLine& command) {
-  TRegionalSettings settings = command.locale
-                                   ? SettingsOfLocale(*command.locale, *command.locale)
-                                   : ReadSystemSettings(SystemLocaleConfigPaths());
+int Run(const CommandLine& command, TRegionalSettings settings) {
   command.overrides.ApplyTo(settings);
   const AmountConverter converter(command.direction, std::move(settings));
 
@@ -115,6 +103,7 @@ int Run(const CommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareStandardStreams();
   try {
     const std::span<const char* const> args =
         argc > 1 ? std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1))
@@ -135,12 +124,16 @@ int main(int argc, char** argv) {
       case CommandLine::Action::Convert:
         break;
     }
-    if (command.locale && !CanLoadLocale(*command.locale)) {
+    // A name that cannot be loaded would quietly give the settings of no locale at all, which
+    // is never what the user meant.
+    std::optional<TRegionalSettings> settings =
+        command.locale ? SettingsOfNamedLocale(*command.locale) : SystemRegionalSettings();
+    if (!settings) {
       ReportProblem("locale '" + *command.locale + "' cannot be loaded", "");
       WriteErrorText(UsageHint());
       return kUsage;
     }
-    return Run(command);
+    return Run(command, std::move(*settings));
   } catch (const std::exception& error) {
     ReportProblem(error.what(), "");
     return kFailed;

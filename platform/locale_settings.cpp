@@ -1,6 +1,7 @@
 // The regional settings of a glibc locale. Locales are opened with newlocale and read with
 // nl_langinfo_l, so the process's own locale (and every other thread's) stays as it was.
 #include "platform/locale_settings.h"
+#include "platform/settings_source.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -129,6 +130,19 @@ TRegionalSettings ReadSystemSettings(const LocaleConfigPaths& paths) {
   return SettingsOfLocale(configured.numeric, configured.monetary);
 }
 
-void ReadRegionalSettings() { RegionalSettings = ReadSystemSettings(SystemLocaleConfigPaths()); }
+TRegionalSettings SystemRegionalSettings() { return ReadSystemSettings(SystemLocaleConfigPaths()); }
+
+void ReadRegionalSettings() { RegionalSettings = SystemRegionalSettings(); }
+
+std::optional<TRegionalSettings> SettingsOfNamedLocale(const std::string& name) {
+  // Asked of both categories at once: a name that loads for neither would otherwise give the
+  // settings of no locale at all, which is never what was meant. An empty name would make
+  // newlocale consult the process's environment instead.
+  if (name.empty()) return std::nullopt;
+  const locale_t locale = newlocale(LC_NUMERIC_MASK | LC_MONETARY_MASK, name.c_str(), nullptr);
+  if (locale == nullptr) return std::nullopt;
+  freelocale(locale);
+  return SettingsOfLocale(name, name);
+}
 
 }  // namespace pavik
