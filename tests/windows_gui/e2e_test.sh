@@ -4,10 +4,13 @@
 # from inside Wine by pavik-probe (texts through WM_GETTEXT, never pixels). One Wine prefix of
 # the test's own, three program starts. Writes the screenshot of both windows.
 #
+#   PAVIK_TITLE=... PAVIK_NAME_VERSION=... \
 #   e2e_test.sh WINE_RUN PREFIX PAVIK_EXE PROBE_EXE SHELL_TEST_EXE SCREENSHOT
+#
+# The application title and the name and version come from the build, where they are written.
 set -euo pipefail
 wine_run=$1 prefix=$2 pavik=$3 probe=$4 shell_test=$5 screenshot=$6
-title="Pavik 1.01 Zudazevarezararu"
+title=$PAVIK_TITLE
 started=$(date +%s.%N)
 failures=0
 work=$(mktemp -d)
@@ -108,6 +111,23 @@ check "Enter, Enter converts 1000 lire" "0.52" "$(control_of "$listing" TForm1 4
 check "unit label after lire to euro" "Euro" "$(control_of "$listing" TForm1 3 | field 2)"
 check "the focus is back in the amount field" "1000" "$(focused_of "$listing" TForm1)"
 
+# Keys: Shift+Tab from the amount field goes to Euro -> Lire, where Esc does nothing and Enter
+# converts euro to lire; Tab goes round to the amount field, its text selected for typing.
+xdotool key shift+Tab Escape
+sleep 0.3
+listing=$(probe windows)
+check "Shift+Tab from the amount field reaches Euro -> Lire" "Euro -> Lire" "$(focused_of "$listing" TForm1)"
+check "Esc does nothing" "0.52" "$(control_of "$listing" TForm1 4 | field 2)"
+xdotool key Return
+sleep 0.3
+listing=$(probe windows)
+check "Enter on Euro -> Lire converts 1000 euro" '$1,936,270' "$(control_of "$listing" TForm1 4 | field 2)"
+check "unit label after euro to lire" "Lire" "$(control_of "$listing" TForm1 3 | field 2)"
+xdotool key Return Return   # Enter in the amount field, then on Lire -> Euro: 1000 lire again
+sleep 0.3
+check "the unit label goes back to Euro" "Euro|0.52" \
+  "$(l=$(probe windows); echo "$(control_of "$l" TForm1 3 | field 2)|$(control_of "$l" TForm1 4 | field 2)")"
+
 # Info in front of the converter window, for the screenshot and its own checks.
 xdotool key alt+i
 wait_for TInfo 6 1 || fail "Info did not become active"
@@ -115,7 +135,7 @@ listing=$(probe windows)
 info_line=$(grep '^TInfo|' <<<"$listing")
 check "Info opens at its designed place" "341,167" "$(field 7 <<<"$info_line")"
 check "Info's OK button has the focus" "OK" "$(focused_of "$listing" TInfo)"
-check "Info's name and version" "         Pavik 1.01" "$(control_of "$listing" TInfo 1 | field 2)"
+check "Info's name and version" "         $PAVIK_NAME_VERSION" "$(control_of "$listing" TInfo 1 | field 2)"
 info_x=$(x_window Info)
 check "Info is kept off the taskbar" "_NET_WM_STATE_SKIP_TASKBAR" \
   "$(xprop -id "$info_x" _NET_WM_STATE | grep -o _NET_WM_STATE_SKIP_TASKBAR || true)"
@@ -124,6 +144,17 @@ wait_for TInfo 3 0 || fail "Enter on OK did not hide Info"
 check "hiding Info makes the converter window active" "1" "$(window_line TForm1 | field 6)"
 xdotool key alt+i
 wait_for TInfo 6 1 || fail "Info did not come back"
+xdotool key space
+wait_for TInfo 3 0 || fail "Space on OK did not hide Info"
+xdotool key alt+i
+wait_for TInfo 6 1 || fail "Info did not come back"
+# Made smaller than its controls, it shows scroll bars; at its size again, none.
+xdotool windowsize --sync "$(x_window Info)" 120 90
+sleep 0.3
+check "Info smaller than its controls has scroll bars" "hv" "$(window_line TInfo | field 9)"
+xdotool windowsize --sync "$(x_window Info)" 218 165
+sleep 0.3
+check "Info at its size has none" "" "$(window_line TInfo | field 9)"
 xdotool windowmove --sync "$(x_window Info)" 590 200
 sleep 0.5
 import -window root "$work/screen.png"   # both windows side by side, 1000 lire converted

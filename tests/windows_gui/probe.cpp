@@ -3,8 +3,9 @@
 //
 //   pavik-probe windows            each top-level window of class TApplication, TForm1, TInfo
 //                                  or #32770 (a message box): one line
-//                                    class|caption|visible|enabled|iconic|active|x,y|WxH
-//                                  (its place on the screen and its client area's size)
+//                                    class|caption|visible|enabled|iconic|active|x,y|WxH|hv
+//                                  (its place on the screen, its client area's size, and h, v
+//                                  for a horizontal and a vertical scroll bar shown)
 //                                  then each of its controls, indented:
 //                                    class|text|visible|enabled|focused
 //   pavik-probe settingchange      broadcasts WM_SETTINGCHANGE ("intl"), as the system does
@@ -85,10 +86,12 @@ BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
   GetWindowRect(window, &place);
   RECT client{};
   GetClientRect(window, &client);
-  std::printf("%s|%s|%d|%d|%d|%d|%ld,%ld|%ldx%ld\n", name.c_str(), TextOf(window).c_str(),
+  const auto style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
+  std::printf("%s|%s|%d|%d|%d|%d|%ld,%ld|%ldx%ld|%s%s\n", name.c_str(), TextOf(window).c_str(),
               IsWindowVisible(window) ? 1 : 0, IsWindowEnabled(window) ? 1 : 0,
               IsIconic(window) ? 1 : 0, focus.active == window ? 1 : 0, place.left, place.top,
-              client.right, client.bottom);
+              client.right, client.bottom, (style & WS_HSCROLL) != 0 ? "h" : "",
+              (style & WS_VSCROLL) != 0 ? "v" : "");
   EnumChildWindows(window, PrintControl, reinterpret_cast<LPARAM>(focus.focus));
   return TRUE;
 }

@@ -54,9 +54,9 @@ TEST_F(ApplicationWindow, CaptionIsTheProvisionalTitleThenTheTitle) {
   char caption[64] = {};
   GetWindowTextA(application.Handle(), caption, sizeof caption);
   EXPECT_STREQ(caption, "pavik-shell-test");
-  application.SetTitle("Pavik 1.01 Zudazevarezararu");
+  application.SetTitle(PAVIK_APPLICATION_TITLE);
   GetWindowTextA(application.Handle(), caption, sizeof caption);
-  EXPECT_STREQ(caption, "Pavik 1.01 Zudazevarezararu");
+  EXPECT_STREQ(caption, PAVIK_APPLICATION_TITLE);
 }
 
 TEST_F(ApplicationWindow, SystemMenuHasNoMaximizeSizeOrMove) {

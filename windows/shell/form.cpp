@@ -315,22 +315,40 @@ SIZE TForm::ControlsExtent() const {
 }
 
 void TForm::UpdateScrollBars() {
+  // Decided on the whole client area, as if no bar were shown: a bar is needed when the
+  // controls do not fit, and one bar can make the other needed by the room it takes.
   const SIZE extent = ControlsExtent();
-  for (int pass = 0; pass < 2; ++pass) {
-    RECT client;
-    GetClientRect(window_, &client);
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_RANGE | SIF_PAGE;
+  const auto style = static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE));
+  RECT client;
+  GetClientRect(window_, &client);
+  LONG width = client.right + ((style & WS_VSCROLL) != 0 ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  LONG height = client.bottom + ((style & WS_HSCROLL) != 0 ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+  bool horizontal = extent.cx > width;
+  bool vertical = extent.cy > height;
+  if (horizontal) height -= GetSystemMetrics(SM_CYHSCROLL);
+  if (!vertical && extent.cy > height) vertical = true;
+  if (vertical) width -= GetSystemMetrics(SM_CXVSCROLL);
+  if (!horizontal && extent.cx > width) {
+    horizontal = true;
+    height -= GetSystemMetrics(SM_CYHSCROLL);
+  }
+  ShowScrollBar(window_, SB_HORZ, horizontal ? TRUE : FALSE);
+  ShowScrollBar(window_, SB_VERT, vertical ? TRUE : FALSE);
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  if (horizontal) {
     info.nMax = extent.cx - 1;
-    info.nPage = static_cast<UINT>(client.right);
+    info.nPage = static_cast<UINT>(std::max<LONG>(width, 1));
     SetScrollInfo(window_, SB_HORZ, &info, TRUE);
+  }
+  if (vertical) {
     info.nMax = extent.cy - 1;
-    info.nPage = static_cast<UINT>(client.bottom);
+    info.nPage = static_cast<UINT>(std::max<LONG>(height, 1));
     SetScrollInfo(window_, SB_VERT, &info, TRUE);
   }
-  ScrollTo(SB_HORZ, scrolled_.x);
-  ScrollTo(SB_VERT, scrolled_.y);
+  ScrollTo(SB_HORZ, horizontal ? scrolled_.x : 0);
+  ScrollTo(SB_VERT, vertical ? scrolled_.y : 0);
 }
 
 void TForm::ScrollTo(int bar, int position) {
@@ -341,7 +359,8 @@ void TForm::ScrollTo(int bar, int position) {
   const int last = std::max(0, info.nMax - static_cast<int>(info.nPage) + 1);
   position = std::clamp(position, 0, last);
   LONG& current = bar == SB_HORZ ? scrolled_.x : scrolled_.y;
-  if (info.nPage == 0 || info.nPage > static_cast<UINT>(info.nMax)) position = 0;
+  const auto style = static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE));
+  if ((style & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) == 0) position = 0;
   const int delta = current - position;
   current = position;
   info.fMask = SIF_POS;
