@@ -10,6 +10,9 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(PAVIK_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine/prefix)
   set(PAVIK_WINE_RUN ${CMAKE_SOURCE_DIR}/tools/windows/wine-run)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PAVIK_WINE_RUN} ${PAVIK_WINE_PREFIX})
+  # Held (CTest RESOURCE_LOCK) by every test that reads or changes the prefix's regional
+  # settings, so that no test sees another one's changes.
+  set(PAVIK_WINE_SETTINGS_LOCK wine_regional_settings)
 endif()
 # Without an emulator (32-bit: this machine's kernel runs no 32-bit x86 code) the programs are
 # only built and inspected.
