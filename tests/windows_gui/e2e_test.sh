@@ -2,7 +2,7 @@
 # End-to-end test of the Windows window program under Wine, on a virtual X server with a real
 # window manager: typed at with xdotool, its X windows read with xprop, its Win32 windows read
 # from inside Wine by pavik-probe (texts through WM_GETTEXT, never pixels). One Wine prefix of
-# the test's own, three program starts. Writes the screenshot of both windows.
+# the test's own, four program starts. Writes the screenshot of both windows.
 #
 #   PAVIK_TITLE=... PAVIK_NAME_VERSION=... \
 #   e2e_test.sh WINE_RUN PREFIX PAVIK_EXE PROBE_EXE SHELL_TEST_EXE SCREENSHOT
@@ -239,6 +239,12 @@ start_pavik
 probe endsession
 finish_pavik
 check "WM_ENDSESSION gives status 0" 0 "$status"
+
+# --- Run 4: Close on the taskbar button closes the converter window ------------------------
+start_pavik
+probe close
+finish_pavik
+check "a close request to the application window gives status 0" 0 "$status"
 
 # Both windows, cut from the screen.
 convert "$work/screen.png" -crop 590x330+250+80 +repage "$screenshot"

@@ -12,6 +12,7 @@
 //                                  when the regional settings change
 //   pavik-probe endsession         sends WM_ENDSESSION (true) to the application window
 //   pavik-probe restore            the taskbar's restore: SC_RESTORE to the application window
+//   pavik-probe close              the taskbar's Close: WM_CLOSE to the application window
 //   pavik-probe minimize CLASS     the system menu's Minimize: SC_MINIMIZE to that window
 //
 // Texts are the windows' ANSI texts. Exit status 0, or 1 when the window addressed is missing.
@@ -125,10 +126,14 @@ int main(int argc, char** argv) {
     PostMessageA(application, WM_ENDSESSION, TRUE, 0);
     return 0;
   }
+  if (command == "close") {
+    PostMessageA(application, WM_CLOSE, 0, 0);
+    return 0;
+  }
   if (command == "restore") {
     PostMessageA(application, WM_SYSCOMMAND, SC_RESTORE, 0);
     return 0;
   }
-  std::fputs("usage: pavik-probe windows|settingchange|endsession|restore|minimize CLASS\n", stderr);
+  std::fputs("usage: pavik-probe windows|settingchange|endsession|restore|close|minimize CLASS\n", stderr);
   return 2;
 }
