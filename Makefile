@@ -1,5 +1,5 @@
 # The two set-up commands of README.md, and a few conveniences around the CMake presets.
-.PHONY: all deps build run test test-dev test-asan fuzz bench install clean
+.PHONY: all deps build run test test-dev test-asan fuzz bench install windows test-windows clean
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -24,6 +24,7 @@ test: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz
+	@$(MAKE) --no-print-directory test-windows
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
@@ -37,6 +38,18 @@ install: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@cmake --install build/release
+
+# Both Windows programs, 64-bit and 32-bit, cross-built with MinGW-w64 (build/windows-x64, -x86).
+windows: deps
+	@cmake --preset windows-x64 >/dev/null
+	@cmake --build --preset windows-x64 -j $(JOBS)
+	@cmake --preset windows-x86 >/dev/null
+	@cmake --build --preset windows-x86 -j $(JOBS)
+
+# The 64-bit tests run under Wine; the 32-bit build is checked without running it.
+test-windows: windows
+	@ctest --preset windows-x64 -j $(JOBS)
+	@ctest --preset windows-x86 -j $(JOBS)
 
 clean:
 	rm -rf build

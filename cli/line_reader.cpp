@@ -1,10 +1,10 @@
 #include "cli/line_reader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "cli/standard_streams.h"
 
 namespace pavik::cli {
 
@@ -95,7 +95,7 @@ bool LineReader::Refill() {
     capacity_ = capacity;
   }
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
+    const std::ptrdiff_t got = ReadSome(fd_, buffer_.get() + end_, capacity_ - end_);
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
       return true;

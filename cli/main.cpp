@@ -15,6 +15,7 @@
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
 #include "cli/printable.h"
+#include "cli/standard_streams.h"
 #include "platform/settings_source.h"
 
 namespace {
@@ -29,7 +30,7 @@ constexpr int kUsage = 2;
 // Best effort: there is nowhere left to report a failure of the error output itself.
 void WriteErrorText(std::string_view text) {
   while (!text.empty()) {
-    const ssize_t put = ::write(STDERR_FILENO, text.data(), text.size());
+    const std::ptrdiff_t put = WriteSome(STDERR_FILENO, text);
     if (put < 0) {
       if (errno == EINTR) continue;
       return;
@@ -103,6 +104,7 @@ int Run(const CommandLine& command, TRegionalSettings settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareStandardStreams();
   try {
     const std::span<const char* const> args =
         argc > 1 ? std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1))

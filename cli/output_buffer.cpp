@@ -1,9 +1,9 @@
 #include "cli/output_buffer.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "cli/standard_streams.h"
 
 namespace pavik::cli {
 
@@ -18,7 +18,7 @@ OutputBuffer::OutputBuffer(int fd, std::size_t flush_size) : fd_(fd), flush_size
 void OutputBuffer::Flush() {
   std::size_t written = 0;
   while (written < text_.size()) {
-    const ssize_t put = ::write(fd_, text_.data() + written, text_.size() - written);
+    const std::ptrdiff_t put = WriteSome(fd_, std::string_view(text_).substr(written));
     if (put >= 0) {
       written += static_cast<std::size_t>(put);
     } else if (errno != EINTR) {

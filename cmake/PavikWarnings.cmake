@@ -7,10 +7,20 @@ target_compile_options(pavik_warnings INTERFACE
   $<$<BOOL:${PAVIK_WERROR}>:-Werror>)
 
 # pavik_add_test(NAME name SOURCES files... LIBRARIES libs... [LABELS labels...])
-# One GoogleTest executable, registered test by test with CTest.
+# One GoogleTest executable, registered test by test with CTest. A cross build registers the
+# executable as one test, run through the target's emulator (each Wine start-up costs more than
+# most tests), and leaves it out where this machine cannot run the target's programs.
 function(pavik_add_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    return()
+  endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main pavik_warnings)
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
+  if(NOT CMAKE_CROSSCOMPILING)
+    gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
+  else()
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
 endfunction()

@@ -1,6 +1,7 @@
 // The regional settings of a glibc locale. Locales are opened with newlocale and read with
 // nl_langinfo_l, so the process's own locale (and every other thread's) stays as it was.
 #include "platform/locale_settings.h"
+#include "platform/settings_source.h"
 
 #include <langinfo.h>
 #include <locale.h>

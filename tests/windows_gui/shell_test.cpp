@@ -1,0 +1,99 @@
+// The application window and its settings re-read, in-process: what another process cannot
+// see of it (its system menu; the re-read, since Wine keeps a process's locale values cached
+// until that process itself changes them). Needs a display: run by the end-to-end test.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "core/regional_settings.h"
+#include "platform/settings_source.h"
+#include "windows/shell/application.h"
+
+namespace pavik::win32 {
+namespace {
+
+TEST(TitleFromProgramFile, KeepsTheFirstCharacterAndLowersTheRest) {
+  struct Case {
+    const char* program_file;
+    const char* title;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"C:\\Programmi\\Pavik\\PAVIK.EXE", "Pavik", "folder dropped, rest lowered"},
+      {"pavik.exe", "pavik", "the first character stays as it is"},
+      {"C:/tools/My.Prog.exe", "My", "everything from the first dot on goes"},
+      {"D:\\x\\noext", "noext", "no extension"},
+      {"E:\\.hidden", "", "a name that starts with a dot"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TitleFromProgramFile(c.program_file), c.title) << c.why;
+}
+
+class ApplicationWindow : public testing::Test {
+ protected:
+  TApplication application{GetModuleHandleA(nullptr)};
+};
+
+TEST_F(ApplicationWindow, IsAZeroSizeVisibleUnownedCaptionedWindow) {
+  HWND window = application.Handle();
+  char name[32] = {};
+  GetClassNameA(window, name, sizeof name);
+  EXPECT_STREQ(name, "TApplication");
+  const auto style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
+  const DWORD wanted = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE;
+  EXPECT_EQ(style & wanted, wanted);
+  EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
+  RECT place{};
+  GetWindowRect(window, &place);
+  EXPECT_EQ(place.right - place.left, 0);
+  EXPECT_EQ(place.bottom - place.top, 0);
+  EXPECT_EQ(GetWindow(window, GW_OWNER), nullptr);
+}
+
+TEST_F(ApplicationWindow, CaptionIsTheProvisionalTitleThenTheTitle) {
+  char caption[64] = {};
+  GetWindowTextA(application.Handle(), caption, sizeof caption);
+  EXPECT_STREQ(caption, "pavik-shell-test");
+  application.SetTitle(PAVIK_APPLICATION_TITLE);
+  GetWindowTextA(application.Handle(), caption, sizeof caption);
+  EXPECT_STREQ(caption, PAVIK_APPLICATION_TITLE);
+}
+
+TEST_F(ApplicationWindow, SystemMenuHasNoMaximizeSizeOrMove) {
+  HMENU menu = GetSystemMenu(application.Handle(), FALSE);
+  ASSERT_NE(menu, nullptr);
+  for (UINT gone : {UINT{SC_MAXIMIZE}, UINT{SC_SIZE}, UINT{SC_MOVE}}) {
+    EXPECT_EQ(GetMenuState(menu, gone, MF_BYCOMMAND), 0xFFFFFFFFu) << gone;
+  }
+  for (UINT kept : {UINT{SC_MINIMIZE}, UINT{SC_CLOSE}}) {
+    EXPECT_NE(GetMenuState(menu, kept, MF_BYCOMMAND), 0xFFFFFFFFu) << kept;
+  }
+}
+
+// The settings-change message, whatever its parameters, makes the next text use the new
+// settings.
+TEST_F(ApplicationWindow, RereadsTheSettingsOnEverySettingsChangeMessage) {
+  ReadRegionalSettings();
+  const char original = RegionalSettings.DecimalMark;
+  struct Message {
+    WPARAM wparam;
+    const char* lparam;
+  };
+  const Message messages[] = {{0, "intl"}, {0, nullptr}, {SPI_SETDESKWALLPAPER, "Wallpaper"}};
+  char mark = original == ',' ? ';' : ',';
+  for (const Message& message : messages) {
+    const char text[2] = {mark, '\0'};
+    ASSERT_NE(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text), FALSE);
+    ASSERT_NE(RegionalSettings.DecimalMark, mark);
+    SendMessageA(application.Handle(), WM_SETTINGCHANGE, message.wparam,
+                 reinterpret_cast<LPARAM>(message.lparam));
+    EXPECT_EQ(RegionalSettings.DecimalMark, mark) << (message.lparam ? message.lparam : "(null)");
+    mark = mark == ',' ? ';' : ',';
+  }
+  const char text[2] = {original, '\0'};
+  SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text);
+  ReadRegionalSettings();
+}
+
+}  // namespace
+}  // namespace pavik::win32
