@@ -1,17 +1,4 @@
-# Cross-building for Windows with Debian's MinGW-w64 (i686-w64-mingw32, posix threads).
-# The C and C++ runtimes are linked statically, so each .exe runs alone with no DLL beside it.
-set(CMAKE_SYSTEM_NAME Windows)
+# Windows on 32-bit x86 with MinGW-w64: see mingw-w64.cmake.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(PAVIK_MINGW_TRIPLET i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${PAVIK_MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${PAVIK_MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${PAVIK_MINGW_TRIPLET}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${PAVIK_MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
