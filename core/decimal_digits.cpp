@@ -1,5 +1,6 @@
 #include "core/decimal_digits.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -267,8 +268,7 @@ bool AppendWholeCents(std::string& out, double euro, char decimal_mark) {
   constexpr int kFractionBits = 52;
   constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << kFractionBits;
   constexpr std::uint64_t kMaxCents = 1000000000000000u;  // 10^15
-  std::uint64_t bits;
-  std::memcpy(&bits, &euro, sizeof bits);
+  const auto bits = std::bit_cast<std::uint64_t>(euro);
   if ((bits << 1) == 0) {
     out.push_back('0');
     return true;

@@ -6,6 +6,9 @@ computed with Python's exact integers (no floating point anywhere). Run from the
 root, or pass the output path:
 
     tools/gen_powers_of_ten.py [core/powers_of_ten.h]
+    tools/gen_powers_of_ten.py --check [core/powers_of_ten.h]
+
+--check writes nothing and fails when the file differs from what the script would write.
 """
 
 import pathlib
@@ -106,9 +109,20 @@ def render():
 
 def main():
     root = pathlib.Path(__file__).resolve().parent.parent
-    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "core" / "powers_of_ten.h"
-    out.write_text(render())
+    args = sys.argv[1:]
+    check = bool(args) and args[0] == "--check"
+    if check:
+        args = args[1:]
+    out = pathlib.Path(args[0]) if args else root / "core" / "powers_of_ten.h"
+    if not check:
+        out.write_text(render())
+        return 0
+    if out.read_text() != render():
+        print(f"{out} differs from what {pathlib.Path(__file__).name} writes: run the script",
+              file=sys.stderr)
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

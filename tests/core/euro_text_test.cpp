@@ -10,6 +10,7 @@
 
 #include "core/decimal_digits.h"
 #include "core/regional_settings.h"
+#include "tests/core/host_rounding.h"
 
 namespace pavik {
 namespace {
@@ -75,17 +76,16 @@ TEST(FormatEuroText, WorkedCasesWithFullStop) {
 }
 
 // The text depends on the 64-bit-significand steps only, never on the host's rounding mode.
-TEST(FormatEuroText, WorkedCasesUnderEveryHostRoundingMode) {
+class FormatEuroTextUnderHostRounding : public test::HostRounding {};
+
+TEST_P(FormatEuroTextUnderHostRounding, WorkedCases) {
   const TRegionalSettings settings = WithDecimalMark('.');
-  const int saved = std::fegetround();
-  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
-    ASSERT_EQ(std::fesetround(mode), 0);
-    for (const TextCase& c : kEuroCases) {
-      EXPECT_EQ(FormatEuroText(c.value, settings), c.text) << c.why << " (mode " << mode << ")";
-    }
+  for (const TextCase& c : kEuroCases) {
+    EXPECT_EQ(FormatEuroText(c.value, settings), c.text) << c.why;
   }
-  std::fesetround(saved);
 }
+
+PAVIK_INSTANTIATE_FOR_EVERY_HOST_ROUNDING(FormatEuroTextUnderHostRounding);
 
 TEST(FormatEuroText, DecimalMarkReplacesOnlyTheMark) {
   const struct {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/host_rounding.h"
 #include "tests/core/test_scale.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
@@ -379,7 +380,7 @@ constexpr int kBlock = 1000;
 
 template <typename Body>
 void ForEachPair(std::uint64_t seed, Body body) {
-  const int saved = std::fegetround();
+  const test::RoundingModeGuard restore(FE_TONEAREST);  // puts the caller's mode back
   Rng rng(seed);
   for (int block = 0; block < kPairs / kBlock; ++block) {
     const int mode = block % 4;
@@ -387,7 +388,6 @@ void ForEachPair(std::uint64_t seed, Body body) {
     std::feclearexcept(FE_ALL_EXCEPT);
     for (int i = 0; i < kBlock; ++i) body(rng, mode);
   }
-  std::fesetround(saved);
 }
 
 void SweepBinary(Op op, const char* name, Extended (*hardware)(Extended, Extended),
