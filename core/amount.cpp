@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "core/amount_division.h"
 #include "core/amount_steps.h"
@@ -574,10 +575,11 @@ EuroToLireSteps ConvertEuroToLireSteps(double euro) {
   return steps;
 }
 
-}  // namespace amount_steps
+namespace {
 
-double ParseAmount(std::string_view text) {
-  using namespace amount_steps;
+// The first fast path of ParseAmount, before any scan: the value of a plain decimal, or
+// nothing for any other text.
+std::optional<double> ParsePlainDecimal(std::string_view text) {
   // The commonest texts are plain decimals: an optional sign, a non-zero digit, at most 19
   // digits with at most one mark among them, and nothing after them that could continue the
   // number. Then all digits are significant, M is all of them and k is minus the count after
@@ -611,6 +613,7 @@ double ParseAmount(std::string_view text) {
                                  : ToDouble(ExtendedFromUint64(m), Rounding::Nearest, flags);
       } else {
         // M / 10^decimals lies between 10^-19 and 2^64: no range rule applies.
+        PAVIK_ASSERT(decimals <= 19);
         magnitude = ToDouble(
             DivideByFixed(ExtendedFromUint64(m), kPow10Divisors.divisor[decimals], flags),
             Rounding::Nearest, flags);
@@ -618,6 +621,47 @@ double ParseAmount(std::string_view text) {
       return *begin == '-' ? -magnitude : magnitude;
     }
   }
+  return std::nullopt;
+}
+
+// The second fast path, for a Digits scan whose scale k is small: M x 10^k when it is a whole
+// number below 2^64, or M / 10^|k| for |k| < 32. Gives the value the staged path would, or
+// nothing outside those ranges.
+std::optional<double> ScaleSmall(const ScannedAmount& scanned) {
+  PAVIK_ASSERT(scanned.form == AmountForm::Digits);
+  if (scanned.exponent < -kMaxExponent || scanned.exponent > kMaxExponent) return std::nullopt;
+  const std::int32_t k = scanned.Scale();
+  // A whole product below 2^64 is exact in extended, so it is rounded once, straight to
+  // double; below 2^53 even that rounding is exact.
+  if (k >= 0 && k < 20 && scanned.significand <= kWholePowers.limit[k]) {
+    const std::uint64_t product = scanned.significand * kWholePowers.power[k];
+    double magnitude;
+    if (product < kTwoTo53) {
+      magnitude = static_cast<double>(product);
+    } else {
+      FpFlags flags;
+      magnitude = ToDouble(ExtendedFromUint64(product), Rounding::Nearest, flags);
+    }
+    return scanned.negative ? -magnitude : magnitude;
+  }
+  // M / 10^|k| for |k| < 32 lies between 10^-31 and 2^64: no range rule applies.
+  if (k < 0 && k > -32) {
+    FpFlags flags;
+    const Extended quotient =
+        DivideByFixed(ExtendedFromUint64(scanned.significand), kPow10Divisors.divisor[-k], flags);
+    const double magnitude = ToDouble(quotient, Rounding::Nearest, flags);
+    return scanned.negative ? -magnitude : magnitude;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+}  // namespace amount_steps
+
+double ParseAmount(std::string_view text) {
+  using namespace amount_steps;
+  if (const std::optional<double> plain = ParsePlainDecimal(text)) return *plain;
 
   const ScannedAmount scanned = ScanText(text);
   switch (scanned.form) {
@@ -628,30 +672,7 @@ double ParseAmount(std::string_view text) {
     case AmountForm::Digits: break;
   }
 
-  // A whole product below 2^64 is exact in extended, so it is rounded once, straight to
-  // double; below 2^53 even that rounding is exact.
-  if (scanned.exponent >= -kMaxExponent && scanned.exponent <= kMaxExponent) {
-    const std::int32_t k = scanned.Scale();
-    if (k >= 0 && k < 20 && scanned.significand <= kWholePowers.limit[k]) {
-      const std::uint64_t product = scanned.significand * kWholePowers.power[k];
-      double magnitude;
-      if (product < kTwoTo53) {
-        magnitude = static_cast<double>(product);
-      } else {
-        FpFlags flags;
-        magnitude = ToDouble(ExtendedFromUint64(product), Rounding::Nearest, flags);
-      }
-      return scanned.negative ? -magnitude : magnitude;
-    }
-    // M / 10^|k| for |k| < 32 lies between 10^-31 and 2^64: no range rule applies.
-    if (k < 0 && k > -32) {
-      FpFlags flags;
-      const Extended quotient =
-          DivideByFixed(ExtendedFromUint64(scanned.significand), kPow10Divisors.divisor[-k], flags);
-      const double magnitude = ToDouble(quotient, Rounding::Nearest, flags);
-      return scanned.negative ? -magnitude : magnitude;
-    }
-  }
+  if (const std::optional<double> small = ScaleSmall(scanned)) return *small;
 
   const ScaledAmount scaled = ScaleAmount(scanned);
   const NarrowedAmount narrowed = NarrowAmount(scaled.value);
