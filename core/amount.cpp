@@ -6,12 +6,12 @@
 #include <limits>
 #include <optional>
 
-#include "core/amount_division.h"
-#include "core/amount_steps.h"
+#include "core/detail/amount_division.h"
+#include "core/detail/amount_steps.h"
 #include "core/detail/assert.h"
 #include "core/detail/double_format.h"
 #include "core/math_error.h"
-#include "core/powers_of_ten.h"
+#include "core/detail/powers_of_ten.h"
 
 namespace pavik {
 namespace amount_steps {

@@ -7,7 +7,7 @@
 #include "core/detail/assert.h"
 #include "core/detail/double_format.h"
 #include "core/extended.h"
-#include "core/powers_of_ten.h"
+#include "core/detail/powers_of_ten.h"
 
 namespace pavik {
 namespace {

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes core/powers_of_ten.h: powers of ten in the 80-bit extended format.
+"""Writes core/detail/powers_of_ten.h: powers of ten in the 80-bit extended format.
 
 Each entry is 10^n rounded once, to nearest with ties to even, to a 64-bit significand,
 computed with Python's exact integers (no floating point anywhere). Run from the repository
 root, or pass the output path:
 
-    tools/gen_powers_of_ten.py [core/powers_of_ten.h]
-    tools/gen_powers_of_ten.py --check [core/powers_of_ten.h]
+    tools/gen_powers_of_ten.py [core/detail/powers_of_ten.h]
+    tools/gen_powers_of_ten.py --check [core/detail/powers_of_ten.h]
 
 --check writes nothing and fails when the file differs from what the script would write.
 """
@@ -113,7 +113,7 @@ def main():
     check = bool(args) and args[0] == "--check"
     if check:
         args = args[1:]
-    out = pathlib.Path(args[0]) if args else root / "core" / "powers_of_ten.h"
+    out = pathlib.Path(args[0]) if args else root / "core" / "detail" / "powers_of_ten.h"
     if not check:
         out.write_text(render())
         return 0

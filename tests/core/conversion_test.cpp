@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/amount.h"
-#include "core/amount_steps.h"
+#include "core/detail/amount_steps.h"
 #include "core/math_error.h"
 #include "tests/core/host_rounding.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/powers_of_ten.h"
+#include "core/detail/powers_of_ten.h"
 #include "tests/core/host_rounding.h"
 
 namespace pavik {

@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "core/amount.h"
-#include "core/amount_steps.h"
+#include "core/detail/amount_steps.h"
 #include "core/math_error.h"
-#include "core/powers_of_ten.h"
+#include "core/detail/powers_of_ten.h"
 #include "fuzz/parse_amount_reference.h"
 #include "tests/core/host_rounding.h"
 
