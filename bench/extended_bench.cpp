@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/extended.h"
-#include "core/powers_of_ten.h"
+#include "core/detail/powers_of_ten.h"
 
 namespace {
 

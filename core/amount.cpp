@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
-#include "core/amount_division.h"
-#include "core/amount_steps.h"
+#include "core/detail/amount_division.h"
+#include "core/detail/amount_steps.h"
+#include "core/detail/assert.h"
+#include "core/detail/double_format.h"
 #include "core/math_error.h"
-#include "core/powers_of_ten.h"
+#include "core/detail/powers_of_ten.h"
 
 namespace pavik {
 namespace amount_steps {
@@ -19,9 +22,10 @@ using amount_division::DivideSignificands;
 using amount_division::FixedDivisor;
 using amount_division::MakeFixedDivisor;
 
-constexpr std::uint64_t kDoubleSignBit = 0x8000000000000000u;
-constexpr std::uint64_t kDoubleInfinityBits = 0x7FF0000000000000u;
-constexpr std::uint64_t kDoubleQuietNaNBits = 0x7FF8000000000000u;
+using detail::DoubleFormat;
+constexpr std::uint64_t kDoubleSignBit = DoubleFormat::kSignBit;
+constexpr std::uint64_t kDoubleInfinityBits = DoubleFormat::kInfinityBits;
+constexpr std::uint64_t kDoubleQuietNaNBits = DoubleFormat::kInfinityBits | DoubleFormat::kQuietBit;
 
 // Exact small constants of RoundDecimals: 1 and 0.5 carry the integer bit alone.
 constexpr Extended kOne{0x8000000000000000u, Extended::kBias};
@@ -32,8 +36,9 @@ constexpr Extended kHalf{0x8000000000000000u, Extended::kBias - 1};
 constexpr std::uint64_t kEuroRateBits = std::bit_cast<std::uint64_t>(EuroRate);
 static_assert(kEuroRateBits == 0x409E41147AE147AEu);
 constexpr Extended kEuroRate{
-    0x8000000000000000u | ((kEuroRateBits & 0x000FFFFFFFFFFFFFu) << 11),
-    static_cast<std::uint16_t>(((kEuroRateBits >> 52) & 0x7FFu) - 1023u + Extended::kBias)};
+    0x8000000000000000u | ((kEuroRateBits & DoubleFormat::kFractionMask) << 11),
+    static_cast<std::uint16_t>(DoubleFormat::Field(kEuroRateBits) - DoubleFormat::kBias +
+                               Extended::kBias)};
 constexpr FixedDivisor kEuroRateDivisor = MakeFixedDivisor(kEuroRate);
 
 // The small powers of ten as divisors: the scaling divides by 10^|k| for k from -31 to -1, and
@@ -198,6 +203,7 @@ inline void RaiseTrappedFaults(const FpFlags& flags) {
 ScannedAmount ScanAmount(std::string_view text) { return ScanText(text); }
 
 Extended ScalePower(std::uint32_t magnitude) {
+  PAVIK_ASSERT(magnitude <= static_cast<std::uint32_t>(kMaxExponent));
   // Below 32 the built power is the table's entry: exact up to 10^27, and each of 10^28 ..
   // 10^31 comes from a single rounding of an exact product, which is the correctly rounded
   // entry.
@@ -241,7 +247,10 @@ NarrowedAmount NarrowAmount(Extended value) {
   if (value.IsZero()) return {SignedZero(value.Sign()), false};
   const int exponent = Exponent(value);
   if (exponent >= 1024) return {SignedInfinity(value.Sign()), true};
-  if (exponent == 1023) return {ToDouble(value, Rounding::TowardZero, flags), false};
+  // The top binade: its exponent is the bias itself.
+  if (exponent == DoubleFormat::kBias) {
+    return {ToDouble(value, Rounding::TowardZero, flags), false};
+  }
   if (exponent < -1074) return {SignedZero(value.Sign()), true};
   return {ToDouble(value, Rounding::Nearest, flags), false};
 }
@@ -347,15 +356,15 @@ inline double HalfUpUnits(double t) {
   const bool negative = (bits >> 63) != 0;
   const std::uint64_t magnitude_bits = bits & ~kDoubleSignBit;
   const auto field = static_cast<int>(magnitude_bits >> kFractionBits);
-  if (field >= 1023 + kFractionBits) return t;  // already whole
-  if (field < 1023) {                           // |t| < 1, zeros and denormals included
+  if (field >= DoubleFormat::kBias + kFractionBits) return t;  // already whole
+  if (field < DoubleFormat::kBias) {  // |t| < 1, zeros and denormals included
     if (!negative) return magnitude_bits >= kHalfBits ? 1.0 : 0.0;
     if (magnitude_bits == 0) return t;                // -0 floors to -0 and keeps it
     return magnitude_bits <= kHalfBits ? 0.0 : -1.0;  // -1 + 1 is +0
   }
-  const int shift = 1023 + kFractionBits - field;  // 1 .. 52 bits below the point
+  const int shift = DoubleFormat::kBias + kFractionBits - field;  // 1 .. 52 bits below the point
   const std::uint64_t significand =
-      (magnitude_bits & 0x000FFFFFFFFFFFFFu) | (std::uint64_t{1} << kFractionBits);
+      (magnitude_bits & DoubleFormat::kFractionMask) | (std::uint64_t{1} << kFractionBits);
   const std::uint64_t whole = significand >> shift;
   const std::uint64_t fraction = significand & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
@@ -404,6 +413,7 @@ constexpr TwentyFifths kTwentyFifths = MakeTwentyFifths();
 // truncation moves it less than 16 units of the 64-bit significand's last place, against the
 // 41 units (2^11 / 50) by which it misses every tie.
 double HundredthOf(std::uint64_t r, std::uint64_t sign) {
+  PAVIK_ASSERT(r >= 1 && r <= (std::uint64_t{1} << 53));
   const std::uint64_t whole = r / 25;
   const auto remainder = static_cast<unsigned>(r - whole * 25);
   const std::uint64_t fraction = kTwentyFifths.fraction[remainder];
@@ -430,8 +440,9 @@ double HundredthOf(std::uint64_t r, std::uint64_t sign) {
     kept >>= 1;
     ++exponent;
   }
-  return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(exponent + 1023) << 52) |
-                               (kept & 0x000FFFFFFFFFFFFFu));
+  const auto field = static_cast<std::uint64_t>(exponent + DoubleFormat::kBias);
+  return std::bit_cast<double>(sign | (field << DoubleFormat::kFractionBits) |
+                               (kept & DoubleFormat::kFractionMask));
 }
 
 // ConvertLireToEuro on the integer significands, for a lire amount from 2^-1000 to below 2^56
@@ -441,17 +452,17 @@ double HundredthOf(std::uint64_t r, std::uint64_t sign) {
 // 64, then 53) and the half-up step is HalfUpUnits's. Returns false outside that domain.
 bool LireToEuroOnSignificands(double lire, double& euro) {
   constexpr int kRateExponent = 10;  // 2^10 <= EuroRate < 2^11
-  constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << 52;
+  constexpr std::uint64_t kImplicitBit = DoubleFormat::kImplicitBit;
   const auto bits = std::bit_cast<std::uint64_t>(lire);
   const std::uint64_t sign = bits & kDoubleSignBit;
-  const auto field = static_cast<int>((bits >> 52) & 0x7FF);
-  if (field < 1023 - 1000 || field >= 1023 + 56) return false;
+  const auto field = DoubleFormat::Field(bits);
+  if (field < DoubleFormat::kBias - 1000 || field >= DoubleFormat::kBias + 56) return false;
 
   // q = x / EuroRate, rounded to 64 bits, then to 53: q = q53 x 2^(eq - 52).
-  const std::uint64_t x53 = (bits & 0x000FFFFFFFFFFFFFu) | kImplicitBit;
+  const std::uint64_t x53 = (bits & DoubleFormat::kFractionMask) | kImplicitBit;
   const amount_division::RoundedQuotient q64 = DivideSignificands(x53 << 11, kEuroRateDivisor);
   const DoubleSignificand q53 = RoundTo53(q64.significand);
-  const int eq = field - 1023 - kRateExponent + q64.scale + q53.carry;
+  const int eq = field - DoubleFormat::kBias - kRateExponent + q64.scale + q53.carry;
 
   // t = 100 q: the exact product has 59 or 60 bits; rounded to 53, t = t53 x 2^(et - 52).
   const std::uint64_t product = q53.significand * 100;
@@ -473,7 +484,8 @@ bool LireToEuroOnSignificands(double lire, double& euro) {
     const bool at_least_half = et == -1;
     r = sign == 0 ? (at_least_half ? 1 : 0) : (at_least_half && t53 != kImplicitBit ? 1 : 0);
   } else {
-    const int shift = 52 - et;  // 1 .. 52 bits below the point (et < 52 in this domain)
+    PAVIK_ASSERT(et < 52);  // t below 2^52, as the domain promises
+    const int shift = 52 - et;  // 1 .. 52 bits below the point
     const std::uint64_t whole = t53 >> shift;
     const std::uint64_t fraction = t53 & ((std::uint64_t{1} << shift) - 1);
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
@@ -489,17 +501,17 @@ bool LireToEuroOnSignificands(double lire, double& euro) {
 // bits and then to 53, to nearest with ties to even each time, as the stages' extended
 // product and its store do. Returns false outside that domain.
 bool EuroToLireProductOnSignificands(double euro, double& v) {
-  constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << 52;
-  constexpr std::uint64_t kRate53 = (kEuroRateBits & 0x000FFFFFFFFFFFFFu) | kImplicitBit;
+  constexpr std::uint64_t kImplicitBit = DoubleFormat::kImplicitBit;
+  constexpr std::uint64_t kRate53 = (kEuroRateBits & DoubleFormat::kFractionMask) | kImplicitBit;
   constexpr int kRateExponent = 10;  // 2^10 <= EuroRate < 2^11
   const auto bits = std::bit_cast<std::uint64_t>(euro);
-  const auto field = static_cast<int>((bits >> 52) & 0x7FF);
-  if (field < 1023 - 1000 || field >= 1023 + 41) return false;
+  const auto field = DoubleFormat::Field(bits);
+  if (field < DoubleFormat::kBias - 1000 || field >= DoubleFormat::kBias + 41) return false;
 
   const detail::Uint128 product =
-      detail::Uint128::Product((bits & 0x000FFFFFFFFFFFFFu) | kImplicitBit, kRate53);
+      detail::Uint128::Product((bits & DoubleFormat::kFractionMask) | kImplicitBit, kRate53);
   const int top = static_cast<int>(product.High() >> 41);  // 2^104 <= product < 2^106
-  int exponent = field - 1023 + kRateExponent + top;
+  int exponent = field - DoubleFormat::kBias + kRateExponent + top;
   const int shift = 41 + top;  // the bits below the 64 kept
   std::uint64_t wide = (product >> shift).Low();
   const std::uint64_t dropped = product.Low() & ((std::uint64_t{1} << shift) - 1);
@@ -512,8 +524,9 @@ bool EuroToLireProductOnSignificands(double euro, double& v) {
   const DoubleSignificand v53 = RoundTo53(wide);
   exponent += v53.carry;
   v = std::bit_cast<double>((bits & kDoubleSignBit) |
-                            (static_cast<std::uint64_t>(exponent + 1023) << 52) |
-                            (v53.significand & 0x000FFFFFFFFFFFFFu));
+                            (static_cast<std::uint64_t>(exponent + DoubleFormat::kBias)
+                             << DoubleFormat::kFractionBits) |
+                            (v53.significand & DoubleFormat::kFractionMask));
   return true;
 }
 
@@ -562,10 +575,11 @@ EuroToLireSteps ConvertEuroToLireSteps(double euro) {
   return steps;
 }
 
-}  // namespace amount_steps
+namespace {
 
-double ParseAmount(std::string_view text) {
-  using namespace amount_steps;
+// The first fast path of ParseAmount, before any scan: the value of a plain decimal, or
+// nothing for any other text.
+std::optional<double> ParsePlainDecimal(std::string_view text) {
   // The commonest texts are plain decimals: an optional sign, a non-zero digit, at most 19
   // digits with at most one mark among them, and nothing after them that could continue the
   // number. Then all digits are significant, M is all of them and k is minus the count after
@@ -599,6 +613,7 @@ double ParseAmount(std::string_view text) {
                                  : ToDouble(ExtendedFromUint64(m), Rounding::Nearest, flags);
       } else {
         // M / 10^decimals lies between 10^-19 and 2^64: no range rule applies.
+        PAVIK_ASSERT(decimals <= 19);
         magnitude = ToDouble(
             DivideByFixed(ExtendedFromUint64(m), kPow10Divisors.divisor[decimals], flags),
             Rounding::Nearest, flags);
@@ -606,6 +621,47 @@ double ParseAmount(std::string_view text) {
       return *begin == '-' ? -magnitude : magnitude;
     }
   }
+  return std::nullopt;
+}
+
+// The second fast path, for a Digits scan whose scale k is small: M x 10^k when it is a whole
+// number below 2^64, or M / 10^|k| for |k| < 32. Gives the value the staged path would, or
+// nothing outside those ranges.
+std::optional<double> ScaleSmall(const ScannedAmount& scanned) {
+  PAVIK_ASSERT(scanned.form == AmountForm::Digits);
+  if (scanned.exponent < -kMaxExponent || scanned.exponent > kMaxExponent) return std::nullopt;
+  const std::int32_t k = scanned.Scale();
+  // A whole product below 2^64 is exact in extended, so it is rounded once, straight to
+  // double; below 2^53 even that rounding is exact.
+  if (k >= 0 && k < 20 && scanned.significand <= kWholePowers.limit[k]) {
+    const std::uint64_t product = scanned.significand * kWholePowers.power[k];
+    double magnitude;
+    if (product < kTwoTo53) {
+      magnitude = static_cast<double>(product);
+    } else {
+      FpFlags flags;
+      magnitude = ToDouble(ExtendedFromUint64(product), Rounding::Nearest, flags);
+    }
+    return scanned.negative ? -magnitude : magnitude;
+  }
+  // M / 10^|k| for |k| < 32 lies between 10^-31 and 2^64: no range rule applies.
+  if (k < 0 && k > -32) {
+    FpFlags flags;
+    const Extended quotient =
+        DivideByFixed(ExtendedFromUint64(scanned.significand), kPow10Divisors.divisor[-k], flags);
+    const double magnitude = ToDouble(quotient, Rounding::Nearest, flags);
+    return scanned.negative ? -magnitude : magnitude;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+}  // namespace amount_steps
+
+double ParseAmount(std::string_view text) {
+  using namespace amount_steps;
+  if (const std::optional<double> plain = ParsePlainDecimal(text)) return *plain;
 
   const ScannedAmount scanned = ScanText(text);
   switch (scanned.form) {
@@ -616,30 +672,7 @@ double ParseAmount(std::string_view text) {
     case AmountForm::Digits: break;
   }
 
-  // A whole product below 2^64 is exact in extended, so it is rounded once, straight to
-  // double; below 2^53 even that rounding is exact.
-  if (scanned.exponent >= -kMaxExponent && scanned.exponent <= kMaxExponent) {
-    const std::int32_t k = scanned.Scale();
-    if (k >= 0 && k < 20 && scanned.significand <= kWholePowers.limit[k]) {
-      const std::uint64_t product = scanned.significand * kWholePowers.power[k];
-      double magnitude;
-      if (product < kTwoTo53) {
-        magnitude = static_cast<double>(product);
-      } else {
-        FpFlags flags;
-        magnitude = ToDouble(ExtendedFromUint64(product), Rounding::Nearest, flags);
-      }
-      return scanned.negative ? -magnitude : magnitude;
-    }
-    // M / 10^|k| for |k| < 32 lies between 10^-31 and 2^64: no range rule applies.
-    if (k < 0 && k > -32) {
-      FpFlags flags;
-      const Extended quotient =
-          DivideByFixed(ExtendedFromUint64(scanned.significand), kPow10Divisors.divisor[-k], flags);
-      const double magnitude = ToDouble(quotient, Rounding::Nearest, flags);
-      return scanned.negative ? -magnitude : magnitude;
-    }
-  }
+  if (const std::optional<double> small = ScaleSmall(scanned)) return *small;
 
   const ScaledAmount scaled = ScaleAmount(scanned);
   const NarrowedAmount narrowed = NarrowAmount(scaled.value);

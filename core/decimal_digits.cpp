@@ -1,15 +1,21 @@
 #include "core/decimal_digits.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "core/detail/assert.h"
+#include "core/detail/double_format.h"
 #include "core/extended.h"
-#include "core/powers_of_ten.h"
+#include "core/detail/powers_of_ten.h"
 
 namespace pavik {
 namespace {
 
 constexpr int kFormedDigits = 18;
+
+constexpr std::uint32_t kPow10U32[9] = {1,      10,      100,      1000,     10000,
+                                        100000, 1000000, 10000000, 100000000};
 
 // Two decimal digits per table entry, so that writing 18 digits takes nine lookups.
 constexpr char kDigitPairs[] =
@@ -19,6 +25,7 @@ constexpr char kDigitPairs[] =
 
 // Writes `value` (below 10^(2 * pairs)) as exactly 2 * pairs digits, leading zeros included.
 void WritePairs(char* out, std::uint32_t value, int pairs) {
+  PAVIK_ASSERT(pairs >= 1 && pairs <= 4 && value < kPow10U32[2 * pairs]);
   for (int i = pairs - 1; i >= 0; --i) {
     const std::uint32_t pair = value % 100;
     value /= 100;
@@ -28,6 +35,7 @@ void WritePairs(char* out, std::uint32_t value, int pairs) {
 
 // s below 10^18 as exactly 18 digits: two halves of nine, each an odd digit and four pairs.
 void WriteEighteenDigits(char* out, std::uint64_t s) {
+  PAVIK_ASSERT(s < 1000000000000000000u);
   const auto high = static_cast<std::uint32_t>(s / 1000000000u);
   const auto low = static_cast<std::uint32_t>(s % 1000000000u);
   out[0] = static_cast<char>('0' + high / 100000000u);
@@ -140,8 +148,10 @@ DecimalDigits ToDecimalDigits(double value, int precision, std::optional<int> de
     length = StripTrailingZeros(digits, n);
   }
   // The record holds only DigitText; what lies past it is cleared so that equal results
-  // compare equal byte for byte.
+  // compare equal byte for byte. A value rounded down to no digits is a zero, whose
+  // PointPosition is 0 whatever the cut's place was; only its sign tells it apart.
   std::memset(digits + length, 0, static_cast<std::size_t>(kFormedDigits - length));
+  if (length == 0) point = 0;
 
   result.length = static_cast<std::uint8_t>(length);
   result.PointPosition = static_cast<std::int16_t>(point);
@@ -262,11 +272,10 @@ namespace {
 //
 // The tests hold this against the general steps, and against the same steps on the x87.
 bool AppendWholeCents(std::string& out, double euro, char decimal_mark) {
-  constexpr int kFractionBits = 52;
-  constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << kFractionBits;
+  constexpr int kFractionBits = detail::DoubleFormat::kFractionBits;
+  constexpr std::uint64_t kImplicitBit = detail::DoubleFormat::kImplicitBit;
   constexpr std::uint64_t kMaxCents = 1000000000000000u;  // 10^15
-  std::uint64_t bits;
-  std::memcpy(&bits, &euro, sizeof bits);
+  const auto bits = std::bit_cast<std::uint64_t>(euro);
   if ((bits << 1) == 0) {
     out.push_back('0');
     return true;

@@ -16,6 +16,16 @@
 // exact zero sum is +0, or -0 when rounding Down. Tininess is detected after rounding, and
 // underflow is raised only for a tiny result that is also inexact.
 //
+// No host floating point: the same bits on every processor, and no need of SSE2 on 32-bit
+// x86. Every rounding of the core is done here, on integers. The only double operations the
+// core performs are exact whatever the precision they are evaluated in: loads, stores and
+// bit casts, negation and magnitude, comparisons, and conversions of whole numbers below 2^53
+// to double and back. So the x87's excess precision (FLT_EVAL_METHOD 2, the default of 32-bit
+// x86 compilers) cannot change a result; the core is built for 32-bit x86 with x87
+// arithmetic on purpose (core/CMakeLists.txt), so that its tests there keep proving it.
+// No function of the core returns a signalling NaN, which the x87's register return would
+// quiet.
+//
 // The inline functions below take the common case in a few instructions (normal operands and
 // results; to nearest for the four operations and the store) and hand everything else to
 // detail::*General in extended.cpp, which alone decides every corner.

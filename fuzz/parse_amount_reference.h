@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "core/extended.h"
-#include "core/powers_of_ten.h"
+#include "core/detail/powers_of_ten.h"
 
 namespace pavik::reference {
 

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Writes core/powers_of_ten.h: powers of ten in the 80-bit extended format.
+"""Writes core/detail/powers_of_ten.h: powers of ten in the 80-bit extended format.
 
 Each entry is 10^n rounded once, to nearest with ties to even, to a 64-bit significand,
 computed with Python's exact integers (no floating point anywhere). Run from the repository
 root, or pass the output path:
 
-    tools/gen_powers_of_ten.py [core/powers_of_ten.h]
+    tools/gen_powers_of_ten.py [core/detail/powers_of_ten.h]
+    tools/gen_powers_of_ten.py --check [core/detail/powers_of_ten.h]
+
+--check writes nothing and fails when the file differs from what the script would write.
 """
 
 import pathlib
@@ -106,9 +109,20 @@ def render():
 
 def main():
     root = pathlib.Path(__file__).resolve().parent.parent
-    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "core" / "powers_of_ten.h"
-    out.write_text(render())
+    args = sys.argv[1:]
+    check = bool(args) and args[0] == "--check"
+    if check:
+        args = args[1:]
+    out = pathlib.Path(args[0]) if args else root / "core" / "detail" / "powers_of_ten.h"
+    if not check:
+        out.write_text(render())
+        return 0
+    if out.read_text() != render():
+        print(f"{out} differs from what {pathlib.Path(__file__).name} writes: run the script",
+              file=sys.stderr)
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

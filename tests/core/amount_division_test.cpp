@@ -1,6 +1,6 @@
 // Division by a fixed divisor through its precomputed reciprocal must be Div itself: the same
 // bits and the same flags for every numerator, over the divisors the amount arithmetic uses.
-#include "core/amount_division.h"
+#include "core/detail/amount_division.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "core/amount.h"
 #include "core/extended.h"
-#include "core/powers_of_ten.h"
+#include "core/detail/powers_of_ten.h"
 
 namespace pavik {
 namespace {

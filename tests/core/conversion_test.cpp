@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/amount.h"
-#include "core/amount_steps.h"
+#include "core/detail/amount_steps.h"
 #include "core/math_error.h"
-#include "host_rounding.h"
+#include "tests/core/host_rounding.h"
 
 namespace pavik {
 namespace {
@@ -27,7 +27,6 @@ std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 constexpr double kMaxDouble = std::numeric_limits<double>::max();
 
 using test::HostRounding;
-using test::RoundingName;
 
 struct LireToEuroCase {
   std::string_view text;
@@ -238,9 +237,7 @@ TEST_P(ConversionWorked, FaultLeavesNoTrace) {
   EXPECT_EQ(Bits(first), Bits(0.52));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryHostRounding, ConversionWorked,
-                         ::testing::Values(FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO),
-                         RoundingName);
+PAVIK_INSTANTIATE_FOR_EVERY_HOST_ROUNDING(ConversionWorked);
 
 struct RoundingCase {
   std::int32_t count;
@@ -456,9 +453,7 @@ TEST(DecimalScale, ExactPowers) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryHostRounding, RoundDecimalsWorked,
-                         ::testing::Values(FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO),
-                         RoundingName);
+PAVIK_INSTANTIATE_FOR_EVERY_HOST_ROUNDING(RoundDecimalsWorked);
 
 }  // namespace
 }  // namespace pavik

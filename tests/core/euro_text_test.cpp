@@ -10,6 +10,7 @@
 
 #include "core/decimal_digits.h"
 #include "core/regional_settings.h"
+#include "tests/core/host_rounding.h"
 
 namespace pavik {
 namespace {
@@ -75,17 +76,16 @@ TEST(FormatEuroText, WorkedCasesWithFullStop) {
 }
 
 // The text depends on the 64-bit-significand steps only, never on the host's rounding mode.
-TEST(FormatEuroText, WorkedCasesUnderEveryHostRoundingMode) {
+class FormatEuroTextUnderHostRounding : public test::HostRounding {};
+
+TEST_P(FormatEuroTextUnderHostRounding, WorkedCases) {
   const TRegionalSettings settings = WithDecimalMark('.');
-  const int saved = std::fegetround();
-  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
-    ASSERT_EQ(std::fesetround(mode), 0);
-    for (const TextCase& c : kEuroCases) {
-      EXPECT_EQ(FormatEuroText(c.value, settings), c.text) << c.why << " (mode " << mode << ")";
-    }
+  for (const TextCase& c : kEuroCases) {
+    EXPECT_EQ(FormatEuroText(c.value, settings), c.text) << c.why;
   }
-  std::fesetround(saved);
 }
+
+PAVIK_INSTANTIATE_FOR_EVERY_HOST_ROUNDING(FormatEuroTextUnderHostRounding);
 
 TEST(FormatEuroText, DecimalMarkReplacesOnlyTheMark) {
   const struct {
@@ -281,6 +281,32 @@ const DigitsCase kDigitsCases[] = {
     {FromBits(0x0920000000000000u), 15, std::nullopt, "099241610332961", -263, false,
      "the leading zero counts among the precision's digits"},
 };
+
+// Every way of coming out zero gives the one zero record, field for field; a value rounded
+// down to no digits differs from it only in its sign.
+TEST(ToDecimalDigits, ZeroRecordsAreEqual) {
+  const DecimalDigits zero;
+  DecimalDigits negative_zero;
+  negative_zero.IsNegative = true;
+  const struct {
+    double value;
+    std::optional<int> decimals;
+    const DecimalDigits& want;
+    const char* why;
+  } rows[] = {
+      {0.0, std::nullopt, zero, "zero"},
+      {-0.0, 0, zero, "negative zero"},
+      {0.04, 0, zero, "fewer than no digits"},
+      {-0.04, 0, zero, "fewer than no digits, negative"},
+      {-1e-300, 5, zero, "far fewer than no digits, negative"},
+      {0.4, 0, zero, "rounded down to no digits"},
+      {-0.4, 0, negative_zero, "rounded down to no digits, negative: the sign stays"},
+      {-0.0123, 1, negative_zero, "the same at one decimal"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_TRUE(ToDecimalDigits(row.value, 18, row.decimals) == row.want) << row.why;
+  }
+}
 
 TEST(ToDecimalDigits, RecordsOfHandPickedCases) {
   for (const DigitsCase& c : kDigitsCases) {

@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/powers_of_ten.h"
+#include "core/detail/powers_of_ten.h"
+#include "tests/core/host_rounding.h"
 
 namespace pavik {
 
@@ -559,15 +560,11 @@ TEST(PowersOfTen, ExactEntriesMultiplyWithoutRounding) {
 }
 
 // The arithmetic is integer-only, so the host's rounding mode must not leak into any result.
-TEST(ExtendedArithmetic, ResultsIgnoreTheHostRoundingMode) {
-  const int saved = std::fegetround();
-  for (const int mode : {FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO, FE_TONEAREST}) {
-    SCOPED_TRACE(mode);
-    ASSERT_EQ(std::fesetround(mode), 0);
-    CheckBinaryCases();
-  }
-  std::fesetround(saved);
-}
+class ExtendedUnderHostRounding : public test::HostRounding {};
+
+TEST_P(ExtendedUnderHostRounding, BinaryCases) { CheckBinaryCases(); }
+
+PAVIK_INSTANTIATE_FOR_EVERY_HOST_ROUNDING(ExtendedUnderHostRounding);
 
 }  // namespace
 }  // namespace pavik

@@ -7,6 +7,7 @@
 
 #include "core/lire_text.h"
 #include "core/regional_settings.h"
+#include "tests/core/host_rounding.h"
 
 namespace pavik {
 namespace {
@@ -63,17 +64,16 @@ TEST(FormatLireText, WorkedCasesUnderBothSettings) {
   }
 }
 
-TEST(FormatLireText, WorkedCasesUnderEveryHostRoundingMode) {
-  const int saved = std::fegetround();
-  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
-    ASSERT_EQ(std::fesetround(mode), 0);
-    for (const WorkedCase& c : kWorkedCases) {
-      EXPECT_EQ(FormatLireText(c.value, kSettingA), c.under_a) << c.why << " (mode " << mode << ")";
-      EXPECT_EQ(FormatLireText(c.value, kSettingB), c.under_b) << c.why << " (mode " << mode << ")";
-    }
+class FormatLireTextUnderHostRounding : public test::HostRounding {};
+
+TEST_P(FormatLireTextUnderHostRounding, WorkedCases) {
+  for (const WorkedCase& c : kWorkedCases) {
+    EXPECT_EQ(FormatLireText(c.value, kSettingA), c.under_a) << c.why;
+    EXPECT_EQ(FormatLireText(c.value, kSettingB), c.under_b) << c.why;
   }
-  std::fesetround(saved);
 }
+
+PAVIK_INSTANTIATE_FOR_EVERY_HOST_ROUNDING(FormatLireTextUnderHostRounding);
 
 struct LayoutRow {
   unsigned pattern;
@@ -248,6 +248,8 @@ TEST(FormatLireText, FractionsRoundAtTheFirstDroppedDigit) {
       {999.5, "L. 1.000"},                // the carry adds a digit and a group mark
       {0.4, "L. 0"},
       {-0.4, "-L. 0"},                    // rounded to no digits, the sign stays
+      {-0.1, "-L. 0"},                    // the double holds a hair above 0.1: one digit
+      {-0.09999999999999999, "L. 0"},     // the double below: no digit before the cut
       {-0.04, "L. 0"},                    // fewer than no digits: plain zero
       {1936.4999999999998, "L. 1.936"},   // 18 digits 193649999999999977
       {1e-300, "L. 0"},

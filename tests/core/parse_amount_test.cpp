@@ -14,11 +14,11 @@
 #include <string_view>
 
 #include "core/amount.h"
-#include "core/amount_steps.h"
+#include "core/detail/amount_steps.h"
 #include "core/math_error.h"
-#include "core/powers_of_ten.h"
+#include "core/detail/powers_of_ten.h"
 #include "fuzz/parse_amount_reference.h"
-#include "host_rounding.h"
+#include "tests/core/host_rounding.h"
 
 namespace pavik {
 namespace {
@@ -39,7 +39,6 @@ struct ParseCase {
 };
 
 using test::HostRounding;
-using test::RoundingName;
 
 void ExpectParses(const ParseCase& c) {
   errno = kUntouched;
@@ -176,9 +175,7 @@ TEST_P(ParseAmountWorked, ExtendedOverflowThrows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryHostRounding, ParseAmountWorked,
-                         ::testing::Values(FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO),
-                         RoundingName);
+PAVIK_INSTANTIATE_FOR_EVERY_HOST_ROUNDING(ParseAmountWorked);
 
 struct ScanCase {
   std::string_view text;

@@ -137,7 +137,8 @@ TEST(PortableUint128, SameBitsAsTheNativeType) {
     ASSERT_EQ(pa <=> pb, na <=> nb);
     ASSERT_EQ(pa == pb, na == nb);
     ASSERT_EQ(pa.CountLeadingZeros(), na.CountLeadingZeros());
-    const std::uint64_t divisor = words[2] > words[0] ? words[2] : words[0] + (words[0] != kAllOnes);
+    const std::uint64_t divisor =
+        words[2] > words[0] ? words[2] : words[0] + (words[0] != kAllOnes ? 1 : 0);
     if (divisor > words[0]) {
       const WordQuotient p = pa.DivideBy(divisor);
       const WordQuotient n = na.DivideBy(divisor);
