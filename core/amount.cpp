@@ -388,8 +388,7 @@ struct TwentyFifths {
 constexpr TwentyFifths MakeTwentyFifths() {
   TwentyFifths out{};
   for (unsigned b = 1; b < 25; ++b) {
-    const amount_division::Wide scaled = static_cast<amount_division::Wide>(b) << 64;
-    out.fraction[b] = static_cast<std::uint64_t>(scaled / 25);
+    out.fraction[b] = detail::Uint128::FromWords(b, 0).DivideBy(25).quotient;
   }
   return out;
 }
@@ -497,13 +496,13 @@ bool EuroToLireProductOnSignificands(double euro, double& v) {
   const auto field = static_cast<int>((bits >> 52) & 0x7FF);
   if (field < 1023 - 1000 || field >= 1023 + 41) return false;
 
-  const amount_division::Wide product =
-      amount_division::Wide{(bits & 0x000FFFFFFFFFFFFFu) | kImplicitBit} * kRate53;
-  const int top = static_cast<int>(product >> 105);  // 2^104 <= product < 2^106
+  const detail::Uint128 product =
+      detail::Uint128::Product((bits & 0x000FFFFFFFFFFFFFu) | kImplicitBit, kRate53);
+  const int top = static_cast<int>(product.High() >> 41);  // 2^104 <= product < 2^106
   int exponent = field - 1023 + kRateExponent + top;
   const int shift = 41 + top;  // the bits below the 64 kept
-  auto wide = static_cast<std::uint64_t>(product >> shift);
-  const auto dropped = static_cast<std::uint64_t>(product) & ((std::uint64_t{1} << shift) - 1);
+  std::uint64_t wide = (product >> shift).Low();
+  const std::uint64_t dropped = product.Low() & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   wide += detail::RoundUpToEven(wide, dropped, half);
   if (wide == 0) {  // carried out of the 64 bits

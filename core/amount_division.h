@@ -11,11 +11,11 @@
 
 #include <cstdint>
 
+#include "core/detail/assert.h"
+#include "core/detail/uint128.h"
 #include "core/extended.h"
 
 namespace pavik::amount_division {
-
-__extension__ typedef unsigned __int128 Wide;
 
 struct FixedDivisor {
   Extended value;                // normal, positive
@@ -23,8 +23,10 @@ struct FixedDivisor {
 };
 
 constexpr FixedDivisor MakeFixedDivisor(Extended value) {
-  const Wide all_ones = ~Wide{0};
-  return {value, static_cast<std::uint64_t>(all_ones / value.significand - (Wide{1} << 64))};
+  // 2^128 - 1 - 2^64 d has the high word ~d, below d for a significand d >= 2^63.
+  const std::uint64_t d = value.significand;
+  PAVIK_ASSERT((d >> 63) != 0);
+  return {value, detail::Uint128::FromWords(~d, ~std::uint64_t{0}).DivideBy(d).quotient};
 }
 
 // (high:low) / divisor for a divisor with its top bit set and high < divisor.
@@ -34,10 +36,12 @@ struct QuotientRemainder {
 };
 constexpr QuotientRemainder DivideNormalized(std::uint64_t high, std::uint64_t low,
                                              std::uint64_t divisor, std::uint64_t reciprocal) {
+  PAVIK_ASSERT((divisor >> 63) != 0 && high < divisor);
   // high + 1 cannot wrap: high < divisor < 2^64.
-  const Wide estimate = Wide{reciprocal} * high + ((Wide{high + 1} << 64) | low);
-  auto quotient = static_cast<std::uint64_t>(estimate >> 64);
-  const auto fraction = static_cast<std::uint64_t>(estimate);
+  const detail::Uint128 estimate = detail::Uint128::Product(reciprocal, high) +
+                                   detail::Uint128::FromWords(high + 1, low);
+  std::uint64_t quotient = estimate.High();
+  const std::uint64_t fraction = estimate.Low();
   std::uint64_t remainder = low - quotient * divisor;
   // The estimate is off by at most one either way; the wrapped remainder tells which way.
   if (remainder > fraction) {

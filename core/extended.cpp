@@ -5,12 +5,13 @@
 // are listed at the top of extended.h.
 #include "core/extended.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace pavik {
 namespace {
 
-using detail::U128;
+using detail::Uint128;
 
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
@@ -93,7 +94,7 @@ Extended Overflow(bool negative, Rounding rounding, FpFlags& flags) {
                                                  : ExtendedMaxFinite(negative);
 }
 
-U128 ShiftRightJam(U128 value, int count) {
+Uint128 ShiftRightJam(Uint128 value, int count) {
   if (count <= 0) return value;
   if (count >= 128) return value != 0 ? 1 : 0;
   const bool lost = (value << (128 - count)) != 0;
@@ -103,11 +104,11 @@ U128 ShiftRightJam(U128 value, int count) {
 // Rounds significand * 2^(exponent - 127), bit 127 of the significand set, to the format.
 // Bits 63..0 of the significand only need to be exact in their top bit and non-zero when
 // anything below was: that is all a rounding, and a denormalising shift before it, looks at.
-Extended RoundPack(bool negative, int exponent, U128 significand, Rounding rounding,
+Extended RoundPack(bool negative, int exponent, Uint128 significand, Rounding rounding,
                    FpFlags& flags) {
   int biased = exponent + Extended::kBias;
-  auto high = static_cast<std::uint64_t>(significand >> 64);
-  auto low = static_cast<std::uint64_t>(significand);
+  std::uint64_t high = significand.High();
+  std::uint64_t low = significand.Low();
   if (biased >= 1) {
     const Tail tail = TailOfWord(low);
     if (tail != Tail::Exact) flags.inexact = true;
@@ -122,9 +123,9 @@ Extended RoundPack(bool negative, int exponent, U128 significand, Rounding round
   // exponent: only a value just under the smallest normal can round up out of it.
   const bool tiny = !(biased == 0 && high == ~std::uint64_t{0} &&
                       Increments(rounding, negative, true, TailOfWord(low)));
-  const U128 denormal = ShiftRightJam(significand, 1 - biased);
-  high = static_cast<std::uint64_t>(denormal >> 64);
-  low = static_cast<std::uint64_t>(denormal);
+  const Uint128 denormal = ShiftRightJam(significand, 1 - biased);
+  high = denormal.High();
+  low = denormal.Low();
   const Tail tail = TailOfWord(low);
   if (tail != Tail::Exact) {
     flags.inexact = true;
@@ -187,7 +188,7 @@ Extended AddNumbers(Extended a, Kind kind_a, Extended b, Kind kind_b, Rounding r
   if (kind_a == Kind::Zero || kind_b == Kind::Zero) {
     // The other operand itself, in its canonical encoding (a pseudo-denormal becomes normal).
     const Unpacked x = Unpack(kind_a == Kind::Zero ? b : a);
-    return RoundPack(x.sign, x.exponent, U128{x.significand} << 64, rounding, flags);
+    return RoundPack(x.sign, x.exponent, Uint128::FromWords(x.significand, 0), rounding, flags);
   }
   Unpacked x = Unpack(a);
   Unpacked y = Unpack(b);
@@ -200,16 +201,16 @@ Extended AddNumbers(Extended a, Kind kind_a, Extended b, Kind kind_b, Rounding r
   // into bit 0. A difference loses at most one leading bit unless the shift is 0 or 1 (and
   // then nothing is lost), so bit 0 stays far below the rounding place: the jam decides only
   // the sticky bit, as it must.
-  const U128 larger = U128{x.significand} << 63;
-  const U128 smaller = ShiftRightJam(U128{y.significand} << 63, x.exponent - y.exponent);
-  U128 sum;
+  const Uint128 larger = Uint128{x.significand} << 63;
+  const Uint128 smaller = ShiftRightJam(Uint128{y.significand} << 63, x.exponent - y.exponent);
+  Uint128 sum;
   if (x.sign == y.sign) {
     sum = larger + smaller;
   } else {
     sum = larger - smaller;
     if (sum == 0) return ExactZeroSum(rounding);
   }
-  const int zeros = detail::CountLeadingZeros128(sum);
+  const int zeros = sum.CountLeadingZeros();
   return RoundPack(x.sign, x.exponent + 1 - zeros, sum << zeros, rounding, flags);
 }
 
@@ -240,9 +241,9 @@ Extended MulGeneral(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
   if (kind_a == Kind::Zero || kind_b == Kind::Zero) return ExtendedZero(negative);
   const Unpacked x = Unpack(a);
   const Unpacked y = Unpack(b);
-  U128 product = U128{x.significand} * y.significand;  // in [2^126, 2^128)
+  Uint128 product = Uint128::Product(x.significand, y.significand);  // in [2^126, 2^128)
   int exponent = x.exponent + y.exponent + 1;
-  if ((product >> 127) == 0) {
+  if ((product.High() >> 63) == 0) {
     product <<= 1;
     --exponent;
   }
@@ -271,15 +272,16 @@ Extended DivGeneral(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
   const int below = x.significand < y.significand ? 1 : 0;
   // 64 quotient bits in [2^63, 2^64); below them the next quotient bit exactly and a sticky
   // bit for the rest, which is all RoundPack needs of the tail.
-  const U128 numerator = U128{x.significand} << (63 + below);
-  const auto quotient = static_cast<std::uint64_t>(numerator / y.significand);
-  const std::uint64_t remainder = static_cast<std::uint64_t>(numerator) - quotient * y.significand;
+  const detail::WordQuotient division =
+      (Uint128{x.significand} << (63 + below)).DivideBy(y.significand);
+  const std::uint64_t quotient = division.quotient;
+  const std::uint64_t remainder = division.remainder;
   std::uint64_t tail = 0;
   if (remainder != 0) {
     const std::uint64_t rest = y.significand - remainder;
     tail = remainder > rest ? kIntegerBit | 1 : remainder == rest ? kIntegerBit : 1;
   }
-  return RoundPack(negative, x.exponent - y.exponent - below, (U128{quotient} << 64) | tail,
+  return RoundPack(negative, x.exponent - y.exponent - below, Uint128::FromWords(quotient, tail),
                    rounding, flags);
 }
 
@@ -371,7 +373,7 @@ double ToDoubleGeneral(Extended value, Rounding rounding, FpFlags& flags) {
       break;
     }
   }
-  return __builtin_bit_cast(double, bits);
+  return std::bit_cast<double>(bits);
 }
 
 Extended FromDoubleGeneral(std::uint64_t bits, FpFlags& flags) {
@@ -413,14 +415,14 @@ Ordering CompareGeneral(Extended a, Extended b, FpFlags& flags) {
   if (kind_a == Kind::Zero && kind_b == Kind::Zero) return Ordering::Equal;
   if (a.Sign() != b.Sign()) return a.Sign() ? Ordering::Less : Ordering::Greater;
   // Same sign, not both zero: order the magnitudes, with zero lowest and infinity highest.
-  const auto magnitude = [](Extended x, Kind kind) -> U128 {
+  const auto magnitude = [](Extended x, Kind kind) -> Uint128 {
     if (kind == Kind::Zero) return 0;
-    if (kind == Kind::Infinity) return ~U128{0};
+    if (kind == Kind::Infinity) return ~Uint128{0};
     const Unpacked u = Unpack(x);
-    return (U128(static_cast<std::uint32_t>(u.exponent + 20000)) << 64) | u.significand;
+    return Uint128::FromWords(static_cast<std::uint32_t>(u.exponent + 20000), u.significand);
   };
-  const U128 ma = magnitude(a, kind_a);
-  const U128 mb = magnitude(b, kind_b);
+  const Uint128 ma = magnitude(a, kind_a);
+  const Uint128 mb = magnitude(b, kind_b);
   if (ma == mb) return Ordering::Equal;
   return (ma < mb) != a.Sign() ? Ordering::Less : Ordering::Greater;
 }

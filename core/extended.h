@@ -21,11 +21,10 @@
 // detail::*General in extended.cpp, which alone decides every corner.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
-#if !defined(__SIZEOF_INT128__)
-#error "the extended arithmetic needs a compiler with a 128-bit unsigned integer type"
-#endif
+#include "core/detail/uint128.h"
 
 namespace pavik {
 
@@ -124,16 +123,7 @@ constexpr int Exponent(Extended value);
 
 namespace detail {
 
-__extension__ typedef unsigned __int128 U128;
-
-constexpr int CountLeadingZeros64(std::uint64_t value) {
-  return value == 0 ? 64 : __builtin_clzll(value);
-}
-constexpr int CountLeadingZeros128(U128 value) {
-  const auto high = static_cast<std::uint64_t>(value >> 64);
-  return high != 0 ? CountLeadingZeros64(high)
-                   : 64 + CountLeadingZeros64(static_cast<std::uint64_t>(value));
-}
+constexpr int CountLeadingZeros64(std::uint64_t value) { return std::countl_zero(value); }
 
 // 1 when a part `dropped` below the kept bits rounds them up to nearest with ties to even,
 // `half` being half a unit of the last kept bit and `kept` holding that bit as bit 0; else 0.
@@ -219,14 +209,14 @@ constexpr std::uint64_t ToUint64(Extended integral_value) {
 
 inline Extended Mul(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
   if (rounding == Rounding::Nearest && detail::IsNormal(a) && detail::IsNormal(b)) {
-    detail::U128 product = detail::U128{a.significand} * b.significand;
-    const int top = static_cast<int>(product >> 127);
+    detail::Uint128 product = detail::Uint128::Product(a.significand, b.significand);
+    const int top = static_cast<int>(product.High() >> 63);
     product <<= (top ^ 1);
     const int biased = a.BiasedExponent() + b.BiasedExponent() - Extended::kBias + top;
     // Leaves room for the carry of the rounding, so the result stays normal.
     if (static_cast<unsigned>(biased - 1) < 0x7FFDu) {
-      auto high = static_cast<std::uint64_t>(product >> 64);
-      const auto low = static_cast<std::uint64_t>(product);
+      std::uint64_t high = product.High();
+      const std::uint64_t low = product.Low();
       flags.inexact |= low != 0;
       high += detail::RoundUpToEven(high, low, std::uint64_t{1} << 63);
       const int carry = high == 0 ? 1 : 0;
@@ -244,10 +234,10 @@ inline Extended Div(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
     const int biased = a.BiasedExponent() - b.BiasedExponent() + Extended::kBias - below;
     if (static_cast<unsigned>(biased - 1) < 0x7FFDu) {
       // The quotient of the significands, scaled into [2^63, 2^64).
-      const detail::U128 numerator = detail::U128{a.significand} << (63 + below);
-      auto quotient = static_cast<std::uint64_t>(numerator / b.significand);
-      const std::uint64_t remainder =
-          static_cast<std::uint64_t>(numerator) - quotient * b.significand;
+      const detail::WordQuotient division =
+          (detail::Uint128{a.significand} << (63 + below)).DivideBy(b.significand);
+      std::uint64_t quotient = division.quotient;
+      const std::uint64_t remainder = division.remainder;
       // remainder < divisor, so comparing with divisor - remainder cannot overflow.
       const std::uint64_t rest = b.significand - remainder;
       flags.inexact |= remainder != 0;
@@ -276,16 +266,16 @@ inline Extended AddNormal(Extended a, Extended b, bool subtract, FpFlags& flags)
   if (shift > 63) return AddGeneral(a, b, subtract, flags, Rounding::Nearest);
   int biased = swap ? b.BiasedExponent() : a.BiasedExponent();
   const bool negative = swap ? negative_b : a.Sign();
-  const U128 x = U128{swap ? b.significand : a.significand} << 63;
-  const U128 y = (U128{swap ? a.significand : b.significand} << 63) >> shift;
+  const Uint128 x = Uint128{swap ? b.significand : a.significand} << 63;
+  const Uint128 y = (Uint128{swap ? a.significand : b.significand} << 63) >> shift;
   // A difference adds the two's complement; x >= y keeps it non-negative.
-  const U128 sum = x + (a.Sign() == negative_b ? y : ~y + 1);
+  const Uint128 sum = x + (a.Sign() == negative_b ? y : ~y + 1);
   if (sum == 0) return {};  // an exact zero difference is +0 to nearest
-  const int zeros = CountLeadingZeros128(sum);
-  const U128 normalized = sum << zeros;
+  const int zeros = sum.CountLeadingZeros();
+  const Uint128 normalized = sum << zeros;
   biased += 1 - zeros;
-  auto high = static_cast<std::uint64_t>(normalized >> 64);
-  const auto low = static_cast<std::uint64_t>(normalized);
+  std::uint64_t high = normalized.High();
+  const std::uint64_t low = normalized.Low();
   high += RoundUpToEven(high, low, std::uint64_t{1} << 63);
   if (high == 0) {
     high = 0x8000000000000000u;
@@ -380,14 +370,14 @@ inline double ToDouble(Extended value, Rounding rounding, FpFlags& flags) {
     if (magnitude < 0x7FF0000000000000u) {
       flags.inexact |= rest != 0;
       const std::uint64_t bits = magnitude | (value.Sign() ? 0x8000000000000000u : 0);
-      return __builtin_bit_cast(double, bits);
+      return std::bit_cast<double>(bits);
     }
   }
   return detail::ToDoubleGeneral(value, rounding, flags);
 }
 
 inline Extended ExtendedFromDouble(double value, FpFlags& flags) {
-  const auto bits = __builtin_bit_cast(std::uint64_t, value);
+  const auto bits = std::bit_cast<std::uint64_t>(value);
   const auto field = static_cast<unsigned>((bits >> 52) & 0x7FF);
   if (field - 1 < 2046u) {
     const auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000u);

@@ -21,7 +21,7 @@ using amount_division::DivideNormalized;
 using amount_division::FixedDivisor;
 using amount_division::MakeFixedDivisor;
 
-__extension__ typedef unsigned __int128 Wide;
+using detail::Uint128;
 
 std::vector<Extended> Divisors() {
   std::vector<Extended> out(std::begin(kPow10Small), std::end(kPow10Small));
@@ -42,12 +42,10 @@ std::vector<std::uint64_t> Significands(std::uint64_t divisor, std::mt19937_64& 
     out.push_back(bits);
     // q x divisor / 2^s, one below and above it: quotients that are exact or nearly so.
     const std::uint64_t q = (random() >> (random() % 60)) | 1u;
-    const Wide product = Wide{q} * divisor;
-    const int width = 128 - (static_cast<std::uint64_t>(product >> 64) != 0
-                                 ? std::countl_zero(static_cast<std::uint64_t>(product >> 64))
-                                 : 64 + std::countl_zero(static_cast<std::uint64_t>(product)));
-    const auto top =
-        static_cast<std::uint64_t>(width > 64 ? product >> (width - 64) : product << (64 - width));
+    const Uint128 product = Uint128::Product(q, divisor);
+    const int width = 128 - product.CountLeadingZeros();
+    const std::uint64_t top =
+        (width > 64 ? product >> (width - 64) : product << (64 - width)).Low();
     out.push_back(top);
     out.push_back(top - 1 < 0x8000000000000000u ? top : top - 1);
     out.push_back(top + 1 == 0 ? top : top + 1);
@@ -99,11 +97,11 @@ TEST(DivideNormalized, QuotientAndRemainder) {
     const std::uint64_t divisor = random() | 0x8000000000000000u;
     const std::uint64_t high = i % 3 == 0 ? divisor - 1 : random() % divisor;
     const std::uint64_t low = i % 5 == 0 ? ~std::uint64_t{0} : random();
-    const Wide numerator = (Wide{high} << 64) | low;
+    const detail::WordQuotient want = Uint128::FromWords(high, low).DivideBy(divisor);
     const auto got =
         DivideNormalized(high, low, divisor, MakeFixedDivisor({divisor, 0x3FFF}).reciprocal);
-    ASSERT_EQ(got.quotient, static_cast<std::uint64_t>(numerator / divisor));
-    ASSERT_EQ(got.remainder, static_cast<std::uint64_t>(numerator % divisor));
+    ASSERT_EQ(got.quotient, want.quotient);
+    ASSERT_EQ(got.remainder, want.remainder);
   }
 }
 

@@ -46,9 +46,8 @@ class Rng {
   }
   // Multiply-high instead of a modulo: as even, and no division in the hot loop.
   int Below(int bound) {
-    detail::U128 wide = Next();
-    wide *= static_cast<unsigned>(bound);
-    return static_cast<int>(wide >> 64);
+    return static_cast<int>(
+        detail::Uint128::Product(Next(), static_cast<std::uint64_t>(bound)).High());
   }
   bool OneIn(int n) { return Below(n) == 0; }
 
@@ -185,7 +184,7 @@ Extended Partner(Op op, Extended a, Rng& rng) {
           const std::uint64_t a_significand = a.significand | kTop;
           significand = a_significand == kTop
                             ? kTop
-                            : static_cast<std::uint64_t>((detail::U128{1} << 127) / a_significand) +
+                            : detail::Uint128::FromWords(kTop, 0).DivideBy(a_significand).quotient +
                                   static_cast<std::uint64_t>(rng.Below(3));
           break;
         }
@@ -435,9 +434,9 @@ void SweepBinary(Op op, const char* name, Extended (*hardware)(Extended, Extende
       coverage.Count("sums on a tie", tie);
     }
     if (op == Op::Mul) {
-      detail::U128 product = detail::U128{a.significand} * b.significand;
-      if ((product >> 127) == 0) product <<= 1;
-      coverage.Count("products on a tie", normal && static_cast<std::uint64_t>(product) == kTop);
+      detail::Uint128 product = detail::Uint128::Product(a.significand, b.significand);
+      if ((product.High() >> 63) == 0) product <<= 1;
+      coverage.Count("products on a tie", normal && product.Low() == kTop);
     }
     if (op == Op::Div) coverage.Count("zero divide", expected_flags.zero_divide);
   });
