@@ -43,7 +43,7 @@ constexpr std::array<OptionInfo, 10> kOptions{{
 }};
 
 // The longest symbol a regional setting can hold.
-constexpr std::size_t kMaxSymbolBytes = 255;
+constexpr std::size_t kMaxSymbolBytes = kMaxCurrencySymbolBytes;
 
 std::string Quoted(std::string_view text) {
   std::string quoted = "'";

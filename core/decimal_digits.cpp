@@ -140,8 +140,10 @@ DecimalDigits ToDecimalDigits(double value, int precision, std::optional<int> de
     length = StripTrailingZeros(digits, n);
   }
   // The record holds only DigitText; what lies past it is cleared so that equal results
-  // compare equal byte for byte.
+  // compare equal byte for byte. A value rounded down to no digits is a zero, whose
+  // PointPosition is 0 whatever the cut's place was; only its sign tells it apart.
   std::memset(digits + length, 0, static_cast<std::size_t>(kFormedDigits - length));
+  if (length == 0) point = 0;
 
   result.length = static_cast<std::uint8_t>(length);
   result.PointPosition = static_cast<std::int16_t>(point);

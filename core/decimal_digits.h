@@ -20,7 +20,10 @@ namespace pavik {
 
 struct DecimalDigits {
   // The magnitude is 0.DigitText x 10^PointPosition. DigitText never ends in '0' and is empty
-  // for zero. PointPosition 32767 marks an infinity, -32768 a NaN (both with no digits).
+  // for zero, and then PointPosition is 0: every zero record is the default one, or that with
+  // IsNegative set for a negative value rounded down to no digits (a zero from fewer than no
+  // digits to keep is not negative). PointPosition 32767 marks an infinity, -32768 a NaN
+  // (both with no digits).
   // The digit-count estimate can come out one too high (in the binades of 2^-877 and 2^-681,
   // just below 10^-264 and 10^-205); the digits then begin with a '0', which counts among
   // the precision's digits, and PointPosition is one more than the value's own.
@@ -33,6 +36,9 @@ struct DecimalDigits {
   static constexpr std::int16_t kNaN = -32768;
 
   std::string_view DigitText() const { return {digits.data(), length}; }
+
+  // Field by field: what lies past DigitText is always cleared, so equal records are equal.
+  friend bool operator==(const DecimalDigits&, const DecimalDigits&) = default;
 };
 
 // precision: 2..18 (others are taken as the nearer end). decimals: digits to keep after the

@@ -7,15 +7,19 @@
 // whole (a UTF-8 "€" is three bytes).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace pavik {
 
+// The longest CurrencySymbol the system keeps, in bytes: what the system's settings can hold.
+inline constexpr std::size_t kMaxCurrencySymbolBytes = 255;
+
 struct TRegionalSettings {
   char DecimalMark = '.';
   char GroupMark = ',';
-  std::string CurrencySymbol;          // 0 to 255 bytes
+  std::string CurrencySymbol;          // 0 to kMaxCurrencySymbolBytes bytes
   std::uint8_t CurrencyPattern = 0;    // 0 to 3 from the system; larger values act as 3
   std::uint8_t NegCurrencyPattern = 0; // 0 to 15 from the system; larger values act as 15
 

@@ -88,7 +88,7 @@ class HardwareDigitSteps {
     if (text.size() < width) text.insert(0, width - text.size(), '0');
     while (!text.empty() && text.back() == '0') text.pop_back();
     r.digits = text;
-    r.point = point;
+    r.point = text.empty() ? 0 : point;  // a zero has its point at 0, whatever the cut's place
     r.negative = std::signbit(value);
     return r;
   }

@@ -6,6 +6,7 @@
 //
 // Input: 8 bytes of a double, then one byte each for precision, decimals, DecimalMark,
 // GroupMark, CurrencyPattern and NegCurrencyPattern; what is left is the CurrencySymbol.
+#include <algorithm>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -164,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.GroupMark = static_cast<char>(data[11]);
   settings.CurrencyPattern = data[12];
   settings.NegCurrencyPattern = data[13];
-  settings.CurrencySymbol.assign(reinterpret_cast<const char*>(data + 14), size - 14 > 255 ? 255 : size - 14);
+  settings.CurrencySymbol.assign(reinterpret_cast<const char*>(data + 14),
+                                 std::min(size - 14, pavik::kMaxCurrencySymbolBytes));
 
   const DecimalDigits d = pavik::ToDecimalDigits(value, precision, decimals);
   const std::string_view digits = d.DigitText();

@@ -10,7 +10,7 @@
 namespace pavik {
 namespace {
 
-constexpr std::size_t kMaxSymbolBytes = 255;
+constexpr std::size_t kMaxSymbolBytes = kMaxCurrencySymbolBytes;
 
 // A mark is one byte in the locale's own encoding: a longer one (a UTF-8 U+202F, a
 // two-character mark) does not fit and keeps the default; an empty one is the byte 0.

@@ -1,6 +1,8 @@
 // The digit generation against the same steps done by the x87 itself: the hardware's 80-bit
 // long double at 64-bit precision, rounding to nearest, with powers of ten read by strtold
-// (correctly rounded) rather than taken from the core's tables. Only on x86-64.
+// (correctly rounded) rather than taken from the core's tables. Only where long double is the
+// x87 format (x86-64 and 32-bit x86); skipped elsewhere. PAVIK_TEST_SCALE=reduced draws a
+// tenth of the values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,11 +19,12 @@
 #include "core/lire_text.h"
 #include "core/regional_settings.h"
 #include "fuzz/decimal_digits_reference.h"
+#include "tests/core/test_scale.h"
 
 namespace pavik {
 namespace {
 
-#if defined(__x86_64__) && LDBL_MANT_DIG == 64
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
 
 using Record = reference::DigitRecord;
 using HardwareSteps = reference::HardwareDigitSteps;
@@ -99,7 +102,7 @@ class DecimalDigitsHardware : public ::testing::Test {
 TEST_F(DecimalDigitsHardware, AMillionDoublesAtRandomPrecisionsAndDecimals) {
   Random random{20240601};
   int mismatches = 0;
-  for (int i = 0; i < 1000000 && mismatches < 10; ++i) {
+  for (int i = 0; i < test::Scaled(1000000) && mismatches < 10; ++i) {
     const double value = Draw(random);
     const int precision = 2 + random.Below(17);
     const std::optional<int> decimals =
@@ -119,7 +122,7 @@ TEST_F(DecimalDigitsHardware, AMillionDoublesAtRandomPrecisionsAndDecimals) {
 // 0 decimals for the lire text.
 TEST_F(DecimalDigitsHardware, TheTextsOwnArguments) {
   Random random{7};
-  for (int i = 0; i < 300000; ++i) {
+  for (int i = 0; i < test::Scaled(300000); ++i) {
     const double value = Draw(random);
     ASSERT_EQ(FromCore(ToDecimalDigits(value, 15, std::nullopt)), hardware_.Digits(value, 15, std::nullopt))
         << std::hexfloat << value;
@@ -154,7 +157,7 @@ TEST_F(DecimalDigitsHardware, EuroTextMatchesTheSteps) {
   TRegionalSettings settings;
   settings.DecimalMark = '.';
   Random random{2002};
-  for (int i = 0; i < 300000; ++i) {
+  for (int i = 0; i < test::Scaled(300000); ++i) {
     double value;
     if (random.Below(2) == 0) {
       value = Draw(random);
@@ -191,7 +194,7 @@ TEST_F(DecimalDigitsHardware, LireShortcutMatchesTheSteps) {
     return (r.negative ? "-" : "") + number;
   };
   Random random{99};
-  for (int i = 0; i < 300000; ++i) {
+  for (int i = 0; i < test::Scaled(300000); ++i) {
     double value = static_cast<double>(random.Next() >> random.Below(64));
     if (random.Below(2) == 0) value = -value;
     if (random.Below(16) == 0) value += 0.5;  // now and then off the shortcut
@@ -203,7 +206,9 @@ TEST_F(DecimalDigitsHardware, LireShortcutMatchesTheSteps) {
 
 #else
 
-TEST(DecimalDigitsHardware, NeedsTheX87) { GTEST_SKIP() << "no 80-bit long double on this host"; }
+TEST(DecimalDigitsHardware, NeedsTheX87) {
+  GTEST_SKIP() << "the reference is the x87's 80-bit long double, and this processor has no x87";
+}
 
 #endif
 

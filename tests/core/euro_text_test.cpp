@@ -282,6 +282,32 @@ const DigitsCase kDigitsCases[] = {
      "the leading zero counts among the precision's digits"},
 };
 
+// Every way of coming out zero gives the one zero record, field for field; a value rounded
+// down to no digits differs from it only in its sign.
+TEST(ToDecimalDigits, ZeroRecordsAreEqual) {
+  const DecimalDigits zero;
+  DecimalDigits negative_zero;
+  negative_zero.IsNegative = true;
+  const struct {
+    double value;
+    std::optional<int> decimals;
+    const DecimalDigits& want;
+    const char* why;
+  } rows[] = {
+      {0.0, std::nullopt, zero, "zero"},
+      {-0.0, 0, zero, "negative zero"},
+      {0.04, 0, zero, "fewer than no digits"},
+      {-0.04, 0, zero, "fewer than no digits, negative"},
+      {-1e-300, 5, zero, "far fewer than no digits, negative"},
+      {0.4, 0, zero, "rounded down to no digits"},
+      {-0.4, 0, negative_zero, "rounded down to no digits, negative: the sign stays"},
+      {-0.0123, 1, negative_zero, "the same at one decimal"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_TRUE(ToDecimalDigits(row.value, 18, row.decimals) == row.want) << row.why;
+  }
+}
+
 TEST(ToDecimalDigits, RecordsOfHandPickedCases) {
   for (const DigitsCase& c : kDigitsCases) {
     const DecimalDigits d = ToDecimalDigits(c.value, c.precision, c.decimals);

@@ -1,5 +1,5 @@
-// The extended arithmetic against the x87 itself: on x86-64 the hardware's 80-bit format is
-// the reference, bit for bit (NaN payloads and signed zeros included) and flag for flag. Each
+// The extended arithmetic against the x87 itself: on x86-64 and 32-bit x86 the hardware's
+// 80-bit format is the reference, bit for bit (NaN payloads and signed zeros included) and flag for flag. Each
 // operation gets a million seeded random operand pairs, in blocks that take the four rounding
 // directions in turn. Operands are built from raw bits with the boundaries in mind
 // (denormals and pseudo-denormals, the top of the range, the double range's edges, ties made
@@ -9,6 +9,9 @@
 // The flags are read with fetestexcept after the operation; they are cleared before the
 // first and after any operation that raised one. Denormal-operand is not one of the flags
 // compared (FpFlags has none), and no flag or payload bit is left out of the comparison.
+//
+// Elsewhere there is no x87 and the tests are skipped. PAVIK_TEST_SCALE=reduced draws a tenth
+// of the pairs and asks a tenth of the reach of each case class.
 #include "core/extended.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +25,9 @@
 #include <string>
 #include <vector>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include "tests/core/test_scale.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define PAVIK_HARDWARE_EXTENDED 1
 #endif
 
@@ -31,7 +36,7 @@ namespace {
 
 #if defined(PAVIK_HARDWARE_EXTENDED)
 
-constexpr int kPairs = 1'000'000;
+const int kPairs = test::Scaled(1'000'000);
 constexpr std::uint64_t kSeed = 0x5DEECE66D1936270u;
 
 // splitmix64: tiny, fast and the same on every host.
@@ -234,7 +239,7 @@ class Coverage {
   std::size_t next_ = 0;
 };
 
-constexpr int kMinimumReach = 100;
+const int kMinimumReach = test::Scaled(100);
 
 std::string Hex(Extended x) {
   std::ostringstream out;
@@ -616,7 +621,8 @@ TEST(ExtendedAgainstHardware, Compare) {
 #else
 
 TEST(ExtendedAgainstHardware, NeedsAnX87) {
-  GTEST_SKIP() << "the hardware reference is the x87's 80-bit format, found only on x86-64";
+  GTEST_SKIP() << "the hardware reference is the x87's 80-bit format, and this processor has "
+                  "no x87";
 }
 
 #endif

@@ -248,6 +248,8 @@ TEST(FormatLireText, FractionsRoundAtTheFirstDroppedDigit) {
       {999.5, "L. 1.000"},                // the carry adds a digit and a group mark
       {0.4, "L. 0"},
       {-0.4, "-L. 0"},                    // rounded to no digits, the sign stays
+      {-0.1, "-L. 0"},                    // the double holds a hair above 0.1: one digit
+      {-0.09999999999999999, "L. 0"},     // the double below: no digit before the cut
       {-0.04, "L. 0"},                    // fewer than no digits: plain zero
       {1936.4999999999998, "L. 1.936"},   // 18 digits 193649999999999977
       {1e-300, "L. 0"},
