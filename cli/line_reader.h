@@ -77,6 +77,19 @@ class LineReader {
   // Bytes readable past the end of what was read: a word-wide search may look at them.
   static constexpr std::size_t kPadding = 8;
 
+  // Eight bytes as a number whose lowest byte is the first one, on every processor: the
+  // search below counts from the low end.
+  static std::uint64_t LoadLittleEndian(const char* at) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) {
+      std::uint64_t swapped = 0;
+      for (int i = 0; i < 8; ++i, bytes >>= 8) swapped = (swapped << 8) | (bytes & 0xFF);
+      bytes = swapped;
+    }
+    return bytes;
+  }
+
   // The position of the first "\n" in start[from, available), or `available` if none. Short
   // lines are the common case: the first two words are searched inline, eight bytes at a
   // time (the lowest byte flagged by the zero-byte test is always a true match), and the
@@ -86,8 +99,7 @@ class LineReader {
     constexpr std::uint64_t kHighs = 0x8080808080808080u;
     std::size_t at = from;
     for (int word = 0; word < 2 && at < available; ++word, at += 8) {
-      std::uint64_t bytes;
-      std::memcpy(&bytes, start + at, sizeof bytes);
+      const std::uint64_t bytes = LoadLittleEndian(start + at);
       const std::uint64_t x = bytes ^ (kOnes * '\n');
       const std::uint64_t found = (x - kOnes) & ~x & kHighs;
       if (found != 0) {

@@ -7,9 +7,9 @@ target_compile_options(pavik_warnings INTERFACE
   $<$<BOOL:${PAVIK_WERROR}>:-Werror>)
 
 # pavik_add_test(NAME name SOURCES files... LIBRARIES libs... [LABELS labels...])
-# One GoogleTest executable, registered test by test with CTest. A cross build registers the
-# executable as one test, run through the target's emulator (each Wine start-up costs more than
-# most tests), and leaves it out where this machine cannot run the target's programs.
+# One GoogleTest executable, registered test by test with CTest, through the target's emulator
+# in a cross build. The Windows build registers the executable as one test (each Wine start-up
+# costs more than most tests); a build whose programs this machine cannot run leaves it out.
 function(pavik_add_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
@@ -17,7 +17,8 @@ function(pavik_add_test)
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main pavik_warnings)
-  if(NOT CMAKE_CROSSCOMPILING)
+  if(NOT WIN32)
+    # Test by test, also under qemu (the listing runs through the emulator).
     gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
   else()
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})

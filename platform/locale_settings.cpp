@@ -20,7 +20,12 @@ char MarkOf(const std::string& text, char fallback) {
   return text.size() == 1 ? text.front() : fallback;
 }
 
-bool IsPosix(char value, char highest) { return value >= 0 && value <= highest; }
+// As a number: char is unsigned on some processors (AArch64, s390x), and a negative field
+// read where it is signed must fail the same test there.
+bool IsPosix(char value, int highest) {
+  const int number = value;
+  return number >= 0 && number <= highest;
+}
 
 // glibc's negative money texts, by [n_sign_posn][n_cs_precedes][n_sep_by_space]. With
 // sep_by_space 1 glibc puts a blank between the number and the symbol, or the symbol-and-sign

@@ -181,18 +181,20 @@ TEST(CurrencyPatterns, UnsetOrOutOfRangeValuesGiveTheDefault) {
     char cs, sep, posn;
     const char* why;
   };
+  // The byte 0xFF: -1 where char is signed, CHAR_MAX where it is not (AArch64, s390x).
+  const char minus_one = static_cast<char>(-1);
   const std::vector<Case> cases = {
       {CHAR_MAX, 0, 1, "symbol place unset"}, {1, CHAR_MAX, 1, "separation unset"},
       {CHAR_MAX, CHAR_MAX, CHAR_MAX, "all unset, as in the C locale"},
       {2, 0, 1, "a symbol place other than 0 and 1"}, {1, 3, 1, "a separation above 2"},
-      {-1, 0, 1, "a negative symbol place"}, {0, -1, 1, "a negative separation"},
+      {minus_one, 0, 1, "a negative symbol place"}, {0, minus_one, 1, "a negative separation"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CurrencyPatternOf(c.cs, c.sep, c.posn), 0) << c.why;
     EXPECT_EQ(NegCurrencyPatternOf(c.cs, c.sep, c.posn), 0) << c.why;
   }
   // A sign place only matters to the negative layout; here it is what is wrong.
-  for (const char posn : {char{5}, char{-1}, char{CHAR_MAX}}) {
+  for (const char posn : {char{5}, minus_one, char{CHAR_MAX}}) {
     EXPECT_EQ(NegCurrencyPatternOf(0, 1, posn), 0) << "sign place " << int{posn};
     EXPECT_EQ(CurrencyPatternOf(0, 1, posn), 3) << "sign place " << int{posn};
   }
