@@ -9,7 +9,7 @@ set(layers
   "product"
   "core"
   "platform"
-  "cli,shell"
+  "cli,shell,windows"
   "forms"
   "app")
 
