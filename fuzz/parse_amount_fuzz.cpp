@@ -15,7 +15,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/amount.h"
+#include "core/parse_amount.h"
 #include "core/math_error.h"
 #include "fuzz/parse_amount_reference.h"
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/detail/assert.h"
+#include "core/detail/powers_of_ten.h"
 #include "core/detail/uint128.h"
 #include "core/extended.h"
 
@@ -98,5 +99,17 @@ constexpr RoundedQuotient DivideSignificands(std::uint64_t a, const FixedDivisor
   }
   return Div(a, d.value, flags);
 }
+
+// The small powers of ten as divisors: the scaling divides by 10^|k| for k from -31 to -1, and
+// RoundDecimals by 10^2.
+struct Pow10Divisors {
+  FixedDivisor divisor[32];
+};
+constexpr Pow10Divisors MakePow10Divisors() {
+  Pow10Divisors out{};
+  for (int n = 0; n < 32; ++n) out.divisor[n] = MakeFixedDivisor(kPow10Small[n]);
+  return out;
+}
+inline constexpr Pow10Divisors kPow10Divisors = MakePow10Divisors();
 
 }  // namespace pavik::amount_division

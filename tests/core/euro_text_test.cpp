@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/decimal_digits.h"
+#include "core/euro_text.h"
 #include "core/regional_settings.h"
 #include "tests/core/host_rounding.h"
 

@@ -13,8 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/amount.h"
-#include "core/detail/amount_steps.h"
+#include "core/conversion.h"
+#include "core/detail/scale_amount.h"
+#include "core/detail/scan_amount.h"
+#include "core/parse_amount.h"
 #include "core/math_error.h"
 #include "core/detail/powers_of_ten.h"
 #include "fuzz/parse_amount_reference.h"
