@@ -84,13 +84,11 @@ constexpr RoundedQuotient DivideSignificands(std::uint64_t a, const FixedDivisor
 
 [[gnu::always_inline]] inline Extended DivideByFixed(Extended a, const FixedDivisor& d,
                                                      FpFlags& flags) {
-  const bool a_normal =
-      (a.significand >> 63) != 0 && static_cast<unsigned>(a.BiasedExponent() - 1) < 0x7FFEu;
-  if (a_normal) {
+  if (detail::IsNormal(a)) {
     const int below = a.significand < d.value.significand ? 1 : 0;
     const int biased = a.BiasedExponent() - d.value.BiasedExponent() + Extended::kBias - below;
     // The same window as Div's own fast path: room for a carry, no denormal result.
-    if (static_cast<unsigned>(biased - 1) < 0x7FFDu) {
+    if (detail::InNormalRangeWithCarryRoom(biased)) {
       const RoundedQuotient q = DivideSignificands(a.significand, d);
       flags.inexact |= q.inexact;
       const auto sign = static_cast<std::uint16_t>(a.sign_exponent & 0x8000u);
