@@ -2,7 +2,9 @@
 // exponent, with no arithmetic on the value yet. The record's value is M x 10^k, k = E + P -
 // min(D, 19): at most 19 significant digits are kept, the rest truncated. ScanAmount never
 // fails and never reads outside its text; any bytes, NUL and 0x80..0xFF included, are read.
-// The scaling of the record (core/detail/scale_amount.h) is the next stage.
+// ParseAmount = ScanAmount (text -> sign, M, D, P, E) -> ScaleAmount (M x 10^k rounded to a
+// 64-bit significand, k = E + P - min(D, 19)) -> NarrowAmount (the range rules to double), the
+// last two in core/detail/scale_amount.h; the tests look inside each stage.
 #pragma once
 
 #include <cstddef>
