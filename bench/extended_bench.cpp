@@ -3,6 +3,7 @@
 // x86-64. Each iteration runs one operation on each of 1024 operand pairs; read ns per item.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -40,8 +41,7 @@ const Operands& TheOperands() {
         list->push_back(x);
       }
       std::uint64_t bits = 0x3FF0000000000000u + (next() >> 12) - (std::uint64_t{1} << 50);
-      double d;
-      std::memcpy(&d, &bits, sizeof d);
+      const double d = std::bit_cast<double>(bits);
       o.doubles.push_back(d * 1000.0);
     }
     return o;
@@ -87,9 +87,7 @@ void BM_Compare(benchmark::State& state) {
 void BM_ToDouble(benchmark::State& state) {
   RunBinary(state, [](Extended a, Extended, FpFlags& f) {
     const double d = pavik::ToDouble(a, Rounding::Nearest, f);
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    return Extended{bits, 0};
+    return Extended{std::bit_cast<std::uint64_t>(d), 0};
   });
 }
 void BM_FromDouble(benchmark::State& state) {
@@ -109,9 +107,7 @@ void BM_ScaleAndStore(benchmark::State& state) {
     const Extended m = pavik::ExtendedFromUint64(a.significand >> 1);
     const double d = pavik::ToDouble(pavik::Mul(m, pavik::kPow10Small[a.significand & 31], f),
                                      Rounding::Nearest, f);
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    return Extended{bits, 0};
+    return Extended{std::bit_cast<std::uint64_t>(d), 0};
   });
 }
 

@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/amount.h"
+#include "core/conversion.h"
+#include "core/parse_amount.h"
 
 namespace {
 

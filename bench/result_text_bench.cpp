@@ -17,7 +17,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/decimal_digits.h"
+#include "core/euro_text.h"
 #include "core/lire_text.h"
 #include "core/regional_settings.h"
 

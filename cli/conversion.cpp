@@ -6,8 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "core/amount.h"
-#include "core/decimal_digits.h"
+#include "core/conversion.h"
+#include "core/euro_text.h"
+#include "core/parse_amount.h"
 #include "core/lire_text.h"
 #include "core/math_error.h"
 #include "cli/printable.h"

@@ -1,27 +1,24 @@
 #include "core/decimal_digits.h"
 
-#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "core/detail/assert.h"
-#include "core/detail/double_format.h"
-#include "core/extended.h"
+#include "core/detail/formed_digits.h"
 #include "core/detail/powers_of_ten.h"
+#include "core/extended.h"
 
 namespace pavik {
 namespace {
 
-constexpr int kFormedDigits = 18;
+using detail::ClampPrecision;
+using detail::kDigitPairs;
+using detail::kFormedDigits;
 
 constexpr std::uint32_t kPow10U32[9] = {1,      10,      100,      1000,     10000,
                                         100000, 1000000, 10000000, 100000000};
-
-// Two decimal digits per table entry, so that writing 18 digits takes nine lookups.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
 
 // Writes `value` (below 10^(2 * pairs)) as exactly 2 * pairs digits, leading zeros included.
 void WritePairs(char* out, std::uint32_t value, int pairs) {
@@ -42,11 +39,6 @@ void WriteEighteenDigits(char* out, std::uint64_t s) {
   WritePairs(out + 1, high % 100000000u, 4);
   out[9] = static_cast<char>('0' + low / 100000000u);
   WritePairs(out + 10, low % 100000000u, 4);
-}
-
-// Precisions outside 2..18 are taken as the nearer end.
-int ClampPrecision(int precision) {
-  return precision < 2 ? 2 : (precision > kFormedDigits ? kFormedDigits : precision);
 }
 
 int StripTrailingZeros(const char* digits, int length) {
@@ -158,181 +150,5 @@ DecimalDigits ToDecimalDigits(double value, int precision, std::optional<int> de
   result.IsNegative = negative;
   return result;
 }
-
-void AppendGeneralNumberText(std::string& out, double value, int precision, char decimal_mark) {
-  const int kept_precision = ClampPrecision(precision);
-  const DecimalDigits d = ToDecimalDigits(value, kept_precision, std::nullopt);
-  const int point = d.PointPosition;
-  if (point == DecimalDigits::kInfinity) {
-    out.append("INF");
-    return;
-  }
-  if (point == DecimalDigits::kNaN) {
-    out.append("NAN");
-    return;
-  }
-  const int k = d.length;
-  const char* digits = d.digits.data();
-
-  // The text's length is known before a byte is written, so the string grows once.
-  const bool scientific = point > kept_precision || point < -3;
-  int exponent = point - 1;
-  const unsigned exponent_magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-  int exponent_digits = 1;
-  for (unsigned rest = exponent_magnitude; rest >= 10; rest /= 10) ++exponent_digits;
-  std::size_t length = d.IsNegative ? 1 : 0;
-  if (scientific) {
-    length += static_cast<std::size_t>((k > 1 ? k + 1 : 1) + 1 + (exponent < 0 ? 1 : 0) + exponent_digits);
-  } else if (point >= 1) {
-    length += static_cast<std::size_t>(k > point ? k + 1 : point);
-  } else {
-    length += static_cast<std::size_t>(k > 0 ? 2 - point + k : 1);
-  }
-  const std::size_t start = out.size();
-  out.resize(start + length);
-  char* p = out.data() + start;
-
-  if (d.IsNegative) *p++ = '-';
-  if (scientific) {
-    *p++ = digits[0];
-    if (k > 1) {
-      *p++ = decimal_mark;
-      std::memcpy(p, digits + 1, static_cast<std::size_t>(k - 1));
-      p += k - 1;
-    }
-    *p++ = 'E';
-    if (exponent < 0) *p++ = '-';
-    char* end = p + exponent_digits;
-    for (unsigned rest = exponent_magnitude; p != end; rest /= 10) *--end = static_cast<char>('0' + rest % 10);
-  } else if (point >= 1) {
-    if (k >= point) {
-      std::memcpy(p, digits, static_cast<std::size_t>(point));
-      p += point;
-      if (k > point) {
-        *p++ = decimal_mark;
-        std::memcpy(p, digits + point, static_cast<std::size_t>(k - point));
-      }
-    } else {
-      std::memcpy(p, digits, static_cast<std::size_t>(k));
-      std::memset(p + k, '0', static_cast<std::size_t>(point - k));
-    }
-  } else {
-    *p++ = '0';
-    if (k > 0) {
-      *p++ = decimal_mark;
-      std::memset(p, '0', static_cast<std::size_t>(-point));
-      p += -point;
-      std::memcpy(p, digits, static_cast<std::size_t>(k));
-    }
-  }
-}
-
-std::string GeneralNumberText(double value, int precision, char decimal_mark) {
-  std::string text;
-  AppendGeneralNumberText(text, value, precision, decimal_mark);
-  return text;
-}
-
-namespace {
-
-// The euro text of a whole number of cents, from the double's bits alone.
-//
-// Domain: a = |euro| = m 2^q with 2^52 <= m < 2^53 and 2^-7 <= a < 2^44; c, the whole number
-// nearest to 100 a, is below 10^15; and r = (100 a - c) / 2^q, a whole number since q <= -9,
-// lies in -50..50, so that |a - c/100| <= 2^(q-1) <= 2^-53 a. The double nearest to c/100 for
-// any c from 1 to 10^15 - 1 is in the domain: it is 0.0099... or more, below 10^13, and within
-// half its ulp of c/100: every non-zero result of ConvertLireToEuro below 10^13 is. Zero, the
-// other common result, is written here too: the general steps give it no digits and no sign.
-//
-// Claim: the general steps at precision 15 give DigitText = the digits of c without trailing
-// zeros and PointPosition = (digits of c) - 2. The text is then c/100 in fixed notation: the
-// integer part, and when the cents are not zero the mark and one or two digits.
-//
-// (1) The digit-count estimate E is the point of a or one less (it comes out too high only in
-// two binades far below 2^-7), so E is -3..13, K = 18 - E is 5..21, 10^K is one exact factor
-// and X = a 10^K lies in [10^17, 10^19).
-// (2) P = X rounded to 64 bits is off by at most 2^-64 X < 0.55, and S = P rounded to a whole
-// number by 0.5 more. If S < 10^18, s = S and the point p = E; otherwise s = S/10 rounded to
-// 64 bits (0.06) and to a whole number (0.5), and p = E + 1. Either way |s - a 10^(18-p)| < 0.7,
-// and s >= 10^17, since 10^17 and 10^18 are exact and every rounding is monotonic.
-// s < 10^18 as well: otherwise S >= 10^19 - 5, X > 10^19 - 7 and 10^n (1 - 7e-19) < a < 10^n
-// for n = E + 1. a < 10^13 - 0.008 (from c <= 10^15 - 1) rules out n >= 14; for n <= 13,
-// |c/100 - 10^n| < 1.2e-16 10^n forces c = 10^(n+2), and then |r| < 7e-19 c / 2^q, about
-// 7e-19 x 100 m < 0.7: a non-zero whole number below 1, which cannot be.
-// (3) The cut at 15 digits looks at the 16th digit only, that is at whether the last three
-// digits of s reach 500, so (carry included) its value is J 10^(p-15), |s - 1000 J| <= 500.
-// (4) With a < 10^p from (2), |J 10^(p-15) - c/100| < (500 + 0.7) 10^(p-18) + 2^-53 a
-// < 612 x 10^(p-18), less than one unit 10^(p-15) of the 15th digit.
-// (5) p <= 13: p >= 14 would give a > (10^17 - 0.7) 10^(p-18) > 10^13 - 0.0001, against
-// a < 10^13 - 0.008. So c/100 = c 10^(13-p) x 10^(p-15) is a whole number of those units,
-// as J 10^(p-15) is; less than one unit apart, the two are equal.
-// (6) 0.DigitText x 10^PointPosition with a non-zero first digit and no trailing zero is one
-// record per value, so it is c/100's. PointPosition is -1..13: the layout is fixed. c is not
-// zero, so IsNegative is the euro's sign.
-//
-// The tests hold this against the general steps, and against the same steps on the x87.
-bool AppendWholeCents(std::string& out, double euro, char decimal_mark) {
-  constexpr int kFractionBits = detail::DoubleFormat::kFractionBits;
-  constexpr std::uint64_t kImplicitBit = detail::DoubleFormat::kImplicitBit;
-  constexpr std::uint64_t kMaxCents = 1000000000000000u;  // 10^15
-  const auto bits = std::bit_cast<std::uint64_t>(euro);
-  if ((bits << 1) == 0) {
-    out.push_back('0');
-    return true;
-  }
-  const auto field = static_cast<int>((bits >> kFractionBits) & 0x7FF);
-  if (field < 1023 - 7 || field >= 1023 + 44) return false;
-  const int shift = 1023 + kFractionBits - field;  // -q: 9 .. 59
-  const std::uint64_t hundred_m = ((bits & (kImplicitBit - 1)) | kImplicitBit) * 100;  // < 2^60
-  const std::uint64_t cents = (hundred_m + (std::uint64_t{1} << (shift - 1))) >> shift;
-  // r + 50 in 0..100, r taken modulo 2^64.
-  if (cents >= kMaxCents || hundred_m - (cents << shift) + 50 > 100) return false;
-
-  // Written backwards from the end: the cents, the mark, the integer part, the sign.
-  char text[24];
-  char* const end = text + sizeof text;
-  char* p = end;
-  const auto fraction = static_cast<unsigned>(cents % 100);
-  if (fraction != 0) {
-    if (fraction % 10 != 0) {
-      p -= 2;
-      std::memcpy(p, kDigitPairs + 2 * fraction, 2);
-    } else {
-      *--p = static_cast<char>('0' + fraction / 10);
-    }
-    *--p = decimal_mark;
-  }
-  std::uint64_t whole = cents / 100;  // below 10^13
-  while (whole >= 100) {
-    const auto pair = static_cast<unsigned>(whole % 100);
-    whole /= 100;
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * pair, 2);
-  }
-  if (whole >= 10) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * whole, 2);
-  } else {
-    *--p = static_cast<char>('0' + whole);
-  }
-  if ((bits >> 63) != 0) *--p = '-';
-  out.append(p, static_cast<std::size_t>(end - p));
-  return true;
-}
-
-}  // namespace
-
-void AppendEuroText(std::string& out, double euro, const TRegionalSettings& settings) {
-  if (AppendWholeCents(out, euro, settings.DecimalMark)) return;
-  AppendGeneralNumberText(out, euro, 15, settings.DecimalMark);
-}
-
-std::string FormatEuroText(double euro, const TRegionalSettings& settings) {
-  std::string text;
-  AppendEuroText(text, euro, settings);
-  return text;
-}
-
-std::string FormatEuroText(double euro) { return FormatEuroText(euro, RegionalSettings); }
 
 }  // namespace pavik

@@ -1,20 +1,15 @@
-// Decimal digits of a double and the general number layout, shared by the euro and lire texts.
+// Decimal digits of a double, the first step of both result texts.
 //
 // ToDecimalDigits forms 18 significant digits of a double (widened exactly to extended) by
 // scaling with at most three rounded powers of ten in 64-bit-significand arithmetic, then
 // rounds them half away from zero to the precision or decimals asked for, looking only at the
-// first dropped digit. GeneralNumberText lays the digits out in fixed notation for
-// PointPosition -3..precision and in scientific notation ("1.5E-5", "1E15") otherwise, with the
-// given decimal mark, no group marks and no trailing zeros. Nothing here fails.
+// first dropped digit. Nothing here fails.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
-
-#include "core/regional_settings.h"
 
 namespace pavik {
 
@@ -44,14 +39,5 @@ struct DecimalDigits {
 // precision: 2..18 (others are taken as the nearer end). decimals: digits to keep after the
 // decimal point, or no limit; when fewer than none are left the result is zero.
 DecimalDigits ToDecimalDigits(double value, int precision, std::optional<int> decimals);
-
-// The general layout at `precision` (2..18) with `decimal_mark`; "INF" and "NAN" carry no sign.
-void AppendGeneralNumberText(std::string& out, double value, int precision, char decimal_mark);
-std::string GeneralNumberText(double value, int precision, char decimal_mark);
-
-// The euro result text: the general layout at precision 15 with the settings' DecimalMark.
-void AppendEuroText(std::string& out, double euro, const TRegionalSettings& settings);
-std::string FormatEuroText(double euro, const TRegionalSettings& settings);
-std::string FormatEuroText(double euro);  // with the process's RegionalSettings
 
 }  // namespace pavik

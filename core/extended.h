@@ -71,9 +71,11 @@ struct Extended {
 
   static constexpr int kBias = 16383;
   static constexpr std::uint16_t kMaxBiasedExponent = 0x7FFF;  // infinity and NaN
+  // Finite non-zero values other than denormals have biased exponents 1 .. this.
+  static constexpr std::uint16_t kMaxFiniteBiasedExponent = kMaxBiasedExponent - 1;
 
   constexpr bool Sign() const { return (sign_exponent & 0x8000u) != 0; }
-  constexpr int BiasedExponent() const { return sign_exponent & 0x7FFF; }
+  constexpr int BiasedExponent() const { return sign_exponent & kMaxBiasedExponent; }
   constexpr bool IsZero() const { return BiasedExponent() == 0 && significand == 0; }
   constexpr bool IsInfinity() const {
     return BiasedExponent() == kMaxBiasedExponent && significand == 0x8000000000000000u;
@@ -145,10 +147,24 @@ constexpr std::uint64_t RoundUpToEven(std::uint64_t kept, std::uint64_t dropped,
          (static_cast<std::uint64_t>(dropped == half) & kept & 1);
 }
 
-// Normal finite: integer bit set under an exponent from 1 to 0x7FFE.
+// The two windows of the biased exponent that the fast paths test, each with one unsigned
+// comparison of biased - 1 (a biased exponent of 0 or below wraps to a large value):
+// the normal range, 1 .. 0x7FFE;
+constexpr bool InNormalRange(int biased) {
+  return static_cast<unsigned>(biased - 1) < unsigned{Extended::kMaxFiniteBiasedExponent};
+}
+// and 1 .. 0x7FFD, the normal results that stay normal when their rounding carries into one
+// more binade.
+constexpr bool InNormalRangeWithCarryRoom(int biased) {
+  return static_cast<unsigned>(biased - 1) < unsigned{Extended::kMaxFiniteBiasedExponent} - 1;
+}
+static_assert(!InNormalRange(0) && InNormalRange(1) && InNormalRange(0x7FFE) &&
+              !InNormalRange(0x7FFF) && !InNormalRange(-1));
+static_assert(InNormalRangeWithCarryRoom(0x7FFD) && !InNormalRangeWithCarryRoom(0x7FFE));
+
+// Normal finite: integer bit set under an exponent in the normal range.
 constexpr bool IsNormal(Extended value) {
-  return (value.significand >> 63) != 0 &&
-         static_cast<unsigned>(value.BiasedExponent() - 1) < 0x7FFEu;
+  return (value.significand >> 63) != 0 && InNormalRange(value.BiasedExponent());
 }
 
 // The full-range paths; the inline functions below fall back on them.
@@ -169,7 +185,8 @@ constexpr Extended ExtendedQuietNaN(bool negative) {
   return {0xC000000000000000u, static_cast<std::uint16_t>(negative ? 0xFFFF : 0x7FFF)};
 }
 constexpr Extended ExtendedMaxFinite(bool negative) {
-  return {0xFFFFFFFFFFFFFFFFu, static_cast<std::uint16_t>(negative ? 0xFFFE : 0x7FFE)};
+  return {0xFFFFFFFFFFFFFFFFu,
+          static_cast<std::uint16_t>((negative ? 0x8000 : 0) | Extended::kMaxFiniteBiasedExponent)};
 }
 constexpr Extended ExtendedZero(bool negative) {
   return {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
@@ -224,7 +241,7 @@ inline Extended Mul(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
     product <<= (top ^ 1);
     const int biased = a.BiasedExponent() + b.BiasedExponent() - Extended::kBias + top;
     // Leaves room for the carry of the rounding, so the result stays normal.
-    if (static_cast<unsigned>(biased - 1) < 0x7FFDu) {
+    if (detail::InNormalRangeWithCarryRoom(biased)) {
       std::uint64_t high = product.High();
       const std::uint64_t low = product.Low();
       flags.inexact |= low != 0;
@@ -242,7 +259,7 @@ inline Extended Div(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
   if (rounding == Rounding::Nearest && detail::IsNormal(a) && detail::IsNormal(b)) {
     const int below = a.significand < b.significand ? 1 : 0;
     const int biased = a.BiasedExponent() - b.BiasedExponent() + Extended::kBias - below;
-    if (static_cast<unsigned>(biased - 1) < 0x7FFDu) {
+    if (detail::InNormalRangeWithCarryRoom(biased)) {
       // The quotient of the significands, scaled into [2^63, 2^64).
       const detail::WordQuotient division =
           (detail::Uint128{a.significand} << (63 + below)).DivideBy(b.significand);
@@ -291,7 +308,7 @@ inline Extended AddNormal(Extended a, Extended b, bool subtract, FpFlags& flags)
     high = 0x8000000000000000u;
     ++biased;
   }
-  if (static_cast<unsigned>(biased - 1) >= 0x7FFEu) {
+  if (!InNormalRange(biased)) {
     return AddGeneral(a, b, subtract, flags, Rounding::Nearest);
   }
   flags.inexact |= low != 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/decimal_digits.h"
+#include "core/euro_text.h"
 
 namespace pavik {
 namespace {

@@ -10,8 +10,9 @@
 
 #include "shell/application.h"
 #include "shell/guard.h"
-#include "core/amount.h"
-#include "core/decimal_digits.h"
+#include "core/conversion.h"
+#include "core/euro_text.h"
+#include "core/parse_amount.h"
 #include "core/lire_text.h"
 #include "forms/info.h"
 #include "forms/result_text.h"

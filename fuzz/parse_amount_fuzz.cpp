@@ -6,6 +6,7 @@
 // An input that starts with byte 0x01 is also stretched past the 32,767-character limit: the
 // byte after it picks a character of the rest, which is repeated until the text is 32,700 to
 // 32,827 characters long.
+#include <bit>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -15,17 +16,13 @@
 #include <memory>
 #include <string_view>
 
-#include "core/amount.h"
+#include "core/parse_amount.h"
 #include "core/math_error.h"
 #include "fuzz/parse_amount_reference.h"
 
 namespace {
 
-std::uint64_t Bits(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 [[noreturn]] void Mismatch(std::string_view text, const char* what) {
   std::fprintf(stderr, "ParseAmount mismatch (%s) on %zu bytes:", what, text.size());

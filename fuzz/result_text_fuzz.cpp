@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "core/decimal_digits.h"
+#include "core/euro_text.h"
 #include "core/lire_text.h"
 #include "core/regional_settings.h"
 #include "fuzz/decimal_digits_reference.h"

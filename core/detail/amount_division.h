@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/detail/assert.h"
+#include "core/detail/powers_of_ten.h"
 #include "core/detail/uint128.h"
 #include "core/extended.h"
 
@@ -83,13 +84,11 @@ constexpr RoundedQuotient DivideSignificands(std::uint64_t a, const FixedDivisor
 
 [[gnu::always_inline]] inline Extended DivideByFixed(Extended a, const FixedDivisor& d,
                                                      FpFlags& flags) {
-  const bool a_normal =
-      (a.significand >> 63) != 0 && static_cast<unsigned>(a.BiasedExponent() - 1) < 0x7FFEu;
-  if (a_normal) {
+  if (detail::IsNormal(a)) {
     const int below = a.significand < d.value.significand ? 1 : 0;
     const int biased = a.BiasedExponent() - d.value.BiasedExponent() + Extended::kBias - below;
     // The same window as Div's own fast path: room for a carry, no denormal result.
-    if (static_cast<unsigned>(biased - 1) < 0x7FFDu) {
+    if (detail::InNormalRangeWithCarryRoom(biased)) {
       const RoundedQuotient q = DivideSignificands(a.significand, d);
       flags.inexact |= q.inexact;
       const auto sign = static_cast<std::uint16_t>(a.sign_exponent & 0x8000u);
@@ -98,5 +97,17 @@ constexpr RoundedQuotient DivideSignificands(std::uint64_t a, const FixedDivisor
   }
   return Div(a, d.value, flags);
 }
+
+// The small powers of ten as divisors: the scaling divides by 10^|k| for k from -31 to -1, and
+// RoundDecimals by 10^2.
+struct Pow10Divisors {
+  FixedDivisor divisor[32];
+};
+constexpr Pow10Divisors MakePow10Divisors() {
+  Pow10Divisors out{};
+  for (int n = 0; n < 32; ++n) out.divisor[n] = MakeFixedDivisor(kPow10Small[n]);
+  return out;
+}
+inline constexpr Pow10Divisors kPow10Divisors = MakePow10Divisors();
 
 }  // namespace pavik::amount_division

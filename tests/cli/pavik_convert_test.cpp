@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/amount.h"
-#include "core/decimal_digits.h"
+#include "core/conversion.h"
+#include "core/euro_text.h"
+#include "core/parse_amount.h"
 #include "core/lire_text.h"
 #include "core/math_error.h"
 #include "core/regional_settings.h"

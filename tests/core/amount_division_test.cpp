@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "core/amount.h"
+#include "core/conversion.h"
 #include "core/extended.h"
 #include "core/detail/powers_of_ten.h"
 

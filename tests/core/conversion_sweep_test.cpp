@@ -19,7 +19,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/amount.h"
+#include "core/conversion.h"
+#include "core/parse_amount.h"
 #include "tests/core/test_scale.h"
 
 #if FLT_EVAL_METHOD != 0

@@ -12,8 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/amount.h"
-#include "core/detail/amount_steps.h"
+#include "core/conversion.h"
+#include "core/detail/conversion_steps.h"
+#include "core/parse_amount.h"
 #include "core/math_error.h"
 #include "tests/core/host_rounding.h"
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "core/decimal_digits.h"
+#include "core/euro_text.h"
 #include "core/lire_text.h"
 #include "core/regional_settings.h"
 #include "fuzz/decimal_digits_reference.h"
@@ -33,11 +35,7 @@ Record FromCore(const DecimalDigits& d) {
   return {std::string(d.DigitText()), d.PointPosition, d.IsNegative};
 }
 
-double FromBits(std::uint64_t bits) {
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+double FromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 
 struct Random {
   std::uint64_t state;
@@ -62,8 +60,7 @@ double Draw(Random& random) {
       return FromBits(sign | (bits & 0x000FFFFFFFFFFFFFu));
     case 3: {  // a few units in the last place around a power of ten
       const double power = std::pow(10.0, random.Below(631) - 323);
-      std::uint64_t power_bits;
-      std::memcpy(&power_bits, &power, sizeof power_bits);
+      const auto power_bits = std::bit_cast<std::uint64_t>(power);
       return FromBits(sign | (power_bits + static_cast<std::uint64_t>(random.Below(9)) - 4u));
     }
     case 4: {  // short decimals: the 18-digit form and the cut meet 5s and 9s

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfenv>
 #include <cstdint>
 #include <cstdio>
@@ -344,14 +345,11 @@ std::uint64_t HardwareToDouble(Extended a) {
   const long double x = ToHardware(a);
   double result;
   asm volatile("fldt %1\n\tfstpl %0" : "=m"(result) : "m"(x) : "memory", "st");
-  std::uint64_t bits;
-  std::memcpy(&bits, &result, sizeof bits);
-  return bits;
+  return std::bit_cast<std::uint64_t>(result);
 }
 
 Extended HardwareFromDouble(std::uint64_t bits) {
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
+  const double value = std::bit_cast<double>(bits);
   long double result;
   asm volatile("fldl %1\n\tfstpt %0" : "=m"(result) : "m"(value) : "memory", "st");
   return FromHardware(result);
@@ -529,8 +527,7 @@ TEST(ExtendedAgainstHardware, ToDouble) {
     const FpFlags expected_flags = RaisedFlags();
     FpFlags flags;
     const double actual_value = ToDouble(a, kRoundings[mode], flags);
-    std::uint64_t actual;
-    std::memcpy(&actual, &actual_value, sizeof actual);
+    const auto actual = std::bit_cast<std::uint64_t>(actual_value);
     if (actual != expected || flags != expected_flags) {
       std::ostringstream out;
       out << kModeNames[mode] << " store " << Hex(a) << ": hardware " << std::hex << expected
@@ -564,8 +561,7 @@ TEST(ExtendedAgainstHardware, FromDouble) {
     coverage.BeginDraw();
     const Extended expected = HardwareFromDouble(bits);
     const FpFlags expected_flags = RaisedFlags();
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
+    const double value = std::bit_cast<double>(bits);
     FpFlags flags;
     const Extended actual = ExtendedFromDouble(value, flags);
     if (actual != expected || flags != expected_flags) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfenv>
 #include <cstdint>
 #include <cstring>
@@ -359,17 +360,9 @@ TEST(ExtendedArithmetic, CompareCases) {
   }
 }
 
-std::uint64_t BitsOf(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+std::uint64_t BitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 
-double DoubleOf(std::uint64_t bits) {
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+double DoubleOf(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 
 TEST(ExtendedArithmetic, ToDoubleCases) {
   struct Case {

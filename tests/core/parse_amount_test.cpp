@@ -13,8 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/amount.h"
-#include "core/detail/amount_steps.h"
+#include "core/conversion.h"
+#include "core/detail/scale_amount.h"
+#include "core/detail/scan_amount.h"
+#include "core/parse_amount.h"
 #include "core/math_error.h"
 #include "core/detail/powers_of_ten.h"
 #include "fuzz/parse_amount_reference.h"
@@ -177,57 +179,6 @@ TEST_P(ParseAmountWorked, ExtendedOverflowThrows) {
 
 PAVIK_INSTANTIATE_FOR_EVERY_HOST_ROUNDING(ParseAmountWorked);
 
-struct ScanCase {
-  std::string_view text;
-  AmountForm form;
-  bool negative;
-  std::uint64_t m;
-  std::int32_t d, p, e, k;
-};
-
-TEST(ScanAmount, SignificandPlaceAndScale) {
-  constexpr ScanCase kCases[] = {
-      {"12.5", AmountForm::Digits, false, 125, 3, 2, 0, -1},
-      {"0.005", AmountForm::Digits, false, 5, 1, -2, 0, -3},
-      {"12345678901234567890123", AmountForm::Digits, false, 1234567890123456789, 23, 23, 0, 4},
-      {"-00.0120e+3", AmountForm::Digits, true, 120, 3, -1, 3, -1},
-      {"5.", AmountForm::Digits, false, 5, 1, 1, 0, 0},
-      {".5", AmountForm::Digits, false, 5, 1, 0, 0, -1},
-      {"1.2.3", AmountForm::Digits, false, 12, 2, 1, 0, -1},
-      {"100", AmountForm::Digits, false, 100, 3, 3, 0, 0},
-      // Dropped digits still move the mark: 20 digits before it, 19 kept.
-      {"12345678901234567890.5e-3", AmountForm::Digits, false, 1234567890123456789, 21, 20, -3, -2},
-      {"0.000000000000000000000012345678901234567890123", AmountForm::Digits, false,
-       1234567890123456789, 23, -22, 0, -41},
-      {"9999999999999999999", AmountForm::Digits, false, 9999999999999999999u, 19, 19, 0, 0},
-      {"-0.0e7", AmountForm::Zeros, true, 0, 0, 0, 0, 0},
-      {"-x", AmountForm::NoNumber, true, 0, 0, 0, 0, 0},
-      {"+INF", AmountForm::Infinity, false, 0, 0, 0, 0, 0},
-      {"-NAN", AmountForm::NaN, true, 0, 0, 0, 0, 0},
-  };
-  for (const ScanCase& c : kCases) {
-    const amount_steps::ScannedAmount s = amount_steps::ScanAmount(c.text);
-    EXPECT_EQ(s.form, c.form) << c.text;
-    EXPECT_EQ(s.negative, c.negative) << c.text;
-    if (c.form != AmountForm::Digits) continue;
-    EXPECT_EQ(s.significand, c.m) << c.text;
-    EXPECT_EQ(s.digit_count, c.d) << c.text;
-    EXPECT_EQ(s.point, c.p) << c.text;
-    EXPECT_EQ(s.exponent, c.e) << c.text;
-    EXPECT_EQ(s.Scale(), c.k) << c.text;
-  }
-}
-
-TEST(ScanAmount, LongExponentIsHeldOutOfRange) {
-  for (std::string_view text : {"1e99999999999999999999999999"sv, "1e100000"sv, "1e4933"sv}) {
-    EXPECT_GT(amount_steps::ScanAmount(text).exponent, amount_steps::kMaxExponent) << text;
-  }
-  for (std::string_view text : {"1e-99999999999999999999999999"sv, "1e-4933"sv}) {
-    EXPECT_LT(amount_steps::ScanAmount(text).exponent, -amount_steps::kMaxExponent) << text;
-  }
-  EXPECT_EQ(amount_steps::ScanAmount("1e4932").exponent, 4932);
-}
-
 // The number ends where the text ends, even when more digits follow in memory.
 TEST(ParseAmount, NeverReadsPastTheText) {
   struct Case {
@@ -308,36 +259,6 @@ TEST(ParseAmount, InfinitePowerIsQuiet) {
   EXPECT_EQ(errno, ERANGE);
 }
 
-// The built power matches the rule literally for every |k| the scaling can use.
-TEST(ScalePower, BuiltBitByBitFromTheTable) {
-  for (std::uint32_t magnitude = 0; magnitude <= 4932; ++magnitude) {
-    FpFlags flags;
-    Extended expected = kPow10Small[magnitude % 8];
-    for (unsigned bit = 3; bit < 13; ++bit) {
-      if ((magnitude >> bit) & 1u) expected = Mul(expected, kPow10Binary[bit], flags);
-    }
-    const Extended got = amount_steps::ScalePower(magnitude);
-    ASSERT_EQ(got.significand, expected.significand) << magnitude;
-    ASSERT_EQ(got.sign_exponent, expected.sign_exponent) << magnitude;
-    ASSERT_FALSE(flags.overflow) << magnitude;
-  }
-}
-
-TEST(ScalePower, ExactUpTo27) {
-  std::uint64_t power = 1;
-  for (std::uint32_t n = 0; n <= 19; ++n) {
-    EXPECT_EQ(ToUint64(amount_steps::ScalePower(n)), power) << n;
-    if (n < 19) power *= 10;
-  }
-  for (std::uint32_t n = 19; n < 27; ++n) {
-    FpFlags flags;
-    const Extended next = Mul(amount_steps::ScalePower(n), kPow10Small[1], flags);
-    EXPECT_FALSE(flags.inexact) << n;
-    EXPECT_EQ(next, amount_steps::ScalePower(n + 1)) << n;
-  }
-}
-
-// Up to 19 significant digits, a whole number below 2^64, or a value below 10^15 with at most
 // four decimals, reads as the double nearest to it, as the C library's correctly rounded
 // reading gives it; with a sign in front, as the signed double.
 TEST(ParseAmount, NearestDoubleWhereTheRoundingIsExact) {

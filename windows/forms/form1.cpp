@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "core/amount.h"
-#include "core/decimal_digits.h"
+#include "core/conversion.h"
+#include "core/euro_text.h"
+#include "core/parse_amount.h"
 #include "core/lire_text.h"
 #include "windows/forms/info.h"
 #include "windows/layout/form1_layout.h"

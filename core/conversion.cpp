@@ -1,17 +1,13 @@
-#include "core/amount.h"
+#include "core/conversion.h"
 
 #include <bit>
-#include <cerrno>
 #include <cstdint>
-#include <limits>
-#include <optional>
 
 #include "core/detail/amount_division.h"
-#include "core/detail/amount_steps.h"
 #include "core/detail/assert.h"
+#include "core/detail/conversion_steps.h"
 #include "core/detail/double_format.h"
 #include "core/math_error.h"
-#include "core/detail/powers_of_ten.h"
 
 namespace pavik {
 namespace amount_steps {
@@ -20,12 +16,12 @@ namespace {
 using amount_division::DivideByFixed;
 using amount_division::DivideSignificands;
 using amount_division::FixedDivisor;
+using amount_division::kPow10Divisors;
 using amount_division::MakeFixedDivisor;
 
 using detail::DoubleFormat;
 constexpr std::uint64_t kDoubleSignBit = DoubleFormat::kSignBit;
 constexpr std::uint64_t kDoubleInfinityBits = DoubleFormat::kInfinityBits;
-constexpr std::uint64_t kDoubleQuietNaNBits = DoubleFormat::kInfinityBits | DoubleFormat::kQuietBit;
 
 // Exact small constants of RoundDecimals: 1 and 0.5 carry the integer bit alone.
 constexpr Extended kOne{0x8000000000000000u, Extended::kBias};
@@ -41,57 +37,8 @@ constexpr Extended kEuroRate{
                                Extended::kBias)};
 constexpr FixedDivisor kEuroRateDivisor = MakeFixedDivisor(kEuroRate);
 
-// The small powers of ten as divisors: the scaling divides by 10^|k| for k from -31 to -1, and
-// RoundDecimals by 10^2.
-struct Pow10Divisors {
-  FixedDivisor divisor[32];
-};
-constexpr Pow10Divisors MakePow10Divisors() {
-  Pow10Divisors out{};
-  for (int n = 0; n < 32; ++n) out.divisor[n] = MakeFixedDivisor(kPow10Small[n]);
-  return out;
-}
-constexpr Pow10Divisors kPow10Divisors = MakePow10Divisors();
-
-// 10^k, and the largest M for which M x 10^k still fits in 64 bits: a whole product below
-// 2^64 is exact in extended.
-struct WholePowers {
-  std::uint64_t power[20];
-  std::uint64_t limit[20];
-};
-constexpr WholePowers MakeWholePowers() {
-  WholePowers out{};
-  std::uint64_t power = 1;
-  for (int k = 0; k < 20; ++k, power *= 10) {
-    out.power[k] = power;
-    out.limit[k] = std::numeric_limits<std::uint64_t>::max() / power;
-  }
-  return out;
-}
-constexpr WholePowers kWholePowers = MakeWholePowers();
-
-constexpr std::uint64_t kTwoTo53 = std::uint64_t{1} << 53;
-
-constexpr bool IsWhiteSpace(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte == 0x20 || (byte >= 0x09 && byte <= 0x0D);
-}
-
-// The digit's value, or something above 9 for any other byte.
-constexpr unsigned DigitValue(char c) {
-  return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
-}
-
 constexpr bool IsFiniteDouble(double value) {
   return (std::bit_cast<std::uint64_t>(value) & kDoubleInfinityBits) != kDoubleInfinityBits;
-}
-
-double SignedZero(bool negative) { return std::bit_cast<double>(negative ? kDoubleSignBit : 0u); }
-double SignedInfinity(bool negative) {
-  return std::bit_cast<double>(kDoubleInfinityBits | (negative ? kDoubleSignBit : 0u));
-}
-double SignedQuietNaN(bool negative) {
-  return std::bit_cast<double>(kDoubleQuietNaNBits | (negative ? kDoubleSignBit : 0u));
 }
 
 [[noreturn, gnu::cold, gnu::noinline]] void RaiseFault(const FpFlags& flags) {
@@ -107,153 +54,7 @@ inline void RaiseTrappedFaults(const FpFlags& flags) {
   }
 }
 
-// ScanAmount itself, inline in ParseAmount.
-[[gnu::always_inline]] inline ScannedAmount ScanText(std::string_view text) {
-  ScannedAmount out;
-  const char* p = text.data();
-  const char* const text_end = p + text.size();
-  while (p != text_end && IsWhiteSpace(*p)) ++p;
-  if (p == text_end) return out;
-  const char* const end =
-      static_cast<std::size_t>(text_end - p) > kMaxExamined ? p + kMaxExamined : text_end;
-
-  bool sign_read = false;
-  if (*p == '+' || *p == '-') {
-    out.negative = *p == '-';
-    sign_read = true;
-    ++p;
-  }
-  if (sign_read && p != end && (*p == 'I' || *p == 'N')) {
-    if (end - p >= 3) {
-      if (p[0] == 'I' && p[1] == 'N' && p[2] == 'F') out.form = AmountForm::Infinity;
-      if (p[0] == 'N' && p[1] == 'A' && p[2] == 'N') out.form = AmountForm::NaN;
-    }
-    return out;
-  }
-
-  // Zeros ahead of the first significant digit, on either side of the mark.
-  bool any_digit = false;
-  bool mark_seen = false;
-  std::int32_t zeros_after_mark = 0;
-  for (; p != end; ++p) {
-    if (*p == '0') {
-      any_digit = true;
-      if (mark_seen) ++zeros_after_mark;
-    } else if (*p == '.' && !mark_seen) {
-      mark_seen = true;
-    } else {
-      break;
-    }
-  }
-  if (p == end || DigitValue(*p) > 9) {
-    out.form = any_digit ? AmountForm::Zeros : AmountForm::NoNumber;
-    return out;
-  }
-
-  // p is at the first significant digit. Up to 19 digits in a row go straight into M; a mark
-  // or a 20th digit goes on in the loop after.
-  const bool mark_before_digits = mark_seen;
-  const char* const run_begin = p;
-  const char* const run_end = end - p > kMaxSignificantDigits ? p + kMaxSignificantDigits : end;
-  std::uint64_t m = 0;
-  for (; p != run_end; ++p) {
-    const unsigned digit = DigitValue(*p);
-    if (digit > 9) break;
-    m = m * 10 + digit;
-  }
-  auto count = static_cast<std::int32_t>(p - run_begin);
-  std::int32_t point = -1;
-  for (; p != end; ++p) {
-    const unsigned digit = DigitValue(*p);
-    if (digit <= 9) {
-      if (count < kMaxSignificantDigits) m = m * 10 + digit;
-      ++count;
-    } else if (*p == '.' && !mark_seen) {
-      mark_seen = true;
-      point = count;
-    } else {
-      break;
-    }
-  }
-  out.form = AmountForm::Digits;
-  out.significand = m;
-  out.digit_count = count;
-  out.point = mark_before_digits ? -zeros_after_mark : (point >= 0 ? point : count);
-
-  if (p != end && (*p == 'e' || *p == 'E')) {
-    const char* q = p + 1;
-    bool negative_exponent = false;
-    if (q != end && (*q == '+' || *q == '-')) {
-      negative_exponent = *q == '-';
-      ++q;
-    }
-    std::int32_t e = 0;
-    for (; q != end; ++q) {
-      const unsigned digit = DigitValue(*q);
-      if (digit > 9) break;
-      if (e < kExponentHold) e = e * 10 + static_cast<std::int32_t>(digit);
-    }
-    out.exponent = negative_exponent ? -e : e;
-  }
-  return out;
-}
-
 }  // namespace
-
-ScannedAmount ScanAmount(std::string_view text) { return ScanText(text); }
-
-Extended ScalePower(std::uint32_t magnitude) {
-  PAVIK_ASSERT(magnitude <= static_cast<std::uint32_t>(kMaxExponent));
-  // Below 32 the built power is the table's entry: exact up to 10^27, and each of 10^28 ..
-  // 10^31 comes from a single rounding of an exact product, which is the correctly rounded
-  // entry.
-  if (magnitude < 32) return kPow10Small[magnitude];
-  FpFlags flags;  // no product below 10^4933 passes the extended range
-  Extended power = kPow10Small[magnitude & 7u];
-  for (unsigned bit = 3; (magnitude >> bit) != 0; ++bit) {
-    if (((magnitude >> bit) & 1u) != 0) power = Mul(power, kPow10Binary[bit], flags);
-  }
-  return power;
-}
-
-ScaledAmount ScaleAmount(const ScannedAmount& scanned) {
-  if (scanned.exponent > kMaxExponent) return {ExtendedMaxFinite(scanned.negative), true};
-  if (scanned.exponent < -kMaxExponent) return {ExtendedZero(scanned.negative), true};
-  const std::int32_t k = scanned.Scale();
-  const Extended m = ExtendedFromUint64(scanned.significand);
-  Extended value = m;
-  if (k > kMaxExponent) {
-    value = ExtendedInfinity(false);
-  } else if (k < -kMaxExponent) {
-    value = ExtendedZero(false);
-  } else if (k != 0) {
-    FpFlags flags;
-    const auto magnitude = static_cast<std::uint32_t>(k > 0 ? k : -k);
-    if (k < 0 && magnitude < 32) {
-      value = DivideByFixed(m, kPow10Divisors.divisor[magnitude], flags);
-    } else {
-      const Extended power = ScalePower(magnitude);
-      value = k > 0 ? Mul(m, power, flags) : Div(m, power, flags);
-    }
-    if (flags.overflow) throw EOverflow();
-  }
-  // Rounding to nearest is symmetric, so the sign can be put on afterwards.
-  return {scanned.negative ? Negate(value) : value, false};
-}
-
-NarrowedAmount NarrowAmount(Extended value) {
-  FpFlags flags;  // nothing here can trap: the rules keep every store inside the double range
-  if (!value.IsFinite()) return {ToDouble(value, Rounding::Nearest, flags), false};
-  if (value.IsZero()) return {SignedZero(value.Sign()), false};
-  const int exponent = Exponent(value);
-  if (exponent >= 1024) return {SignedInfinity(value.Sign()), true};
-  // The top binade: its exponent is the bias itself.
-  if (exponent == DoubleFormat::kBias) {
-    return {ToDouble(value, Rounding::TowardZero, flags), false};
-  }
-  if (exponent < -1074) return {SignedZero(value.Sign()), true};
-  return {ToDouble(value, Rounding::Nearest, flags), false};
-}
 
 Extended DecimalScale(std::int32_t count) {
   // Squaring and multiplying is exact up to 10^27, so the table's exact entries are the same.
@@ -575,110 +376,7 @@ EuroToLireSteps ConvertEuroToLireSteps(double euro) {
   return steps;
 }
 
-namespace {
-
-// The first fast path of ParseAmount, before any scan: the value of a plain decimal, or
-// nothing for any other text.
-std::optional<double> ParsePlainDecimal(std::string_view text) {
-  // The commonest texts are plain decimals: an optional sign, a non-zero digit, at most 19
-  // digits with at most one mark among them, and nothing after them that could continue the
-  // number. Then all digits are significant, M is all of them and k is minus the count after
-  // the mark; rounding to nearest is symmetric, so the sign goes on last.
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* p = begin;
-  if (p != end && (*p == '-' || *p == '+')) ++p;
-  if (p != end && DigitValue(*p) - 1 < 9) {
-    const char* const first = p;
-    std::uint64_t m = 0;
-    const char* const whole_end = end - p > 19 ? p + 19 : end;
-    for (unsigned digit; p != whole_end && (digit = DigitValue(*p)) <= 9; ++p) m = m * 10 + digit;
-    std::size_t decimals = 0;
-    if (p != end && *p == '.') {
-      const char* const point = ++p;
-      const auto room = static_cast<std::ptrdiff_t>(19 - (point - 1 - first));
-      const char* const fraction_end = end - p > room ? p + room : end;
-      for (unsigned digit; p != fraction_end && (digit = DigitValue(*p)) <= 9; ++p) {
-        m = m * 10 + digit;
-      }
-      decimals = static_cast<std::size_t>(p - point);
-    }
-    const bool continues =
-        p != end && (DigitValue(*p) <= 9 || *p == '.' || *p == 'e' || *p == 'E');
-    if (!continues) {
-      FpFlags flags;
-      double magnitude;
-      if (decimals == 0) {
-        magnitude = m < kTwoTo53 ? static_cast<double>(m)
-                                 : ToDouble(ExtendedFromUint64(m), Rounding::Nearest, flags);
-      } else {
-        // M / 10^decimals lies between 10^-19 and 2^64: no range rule applies.
-        PAVIK_ASSERT(decimals <= 19);
-        magnitude = ToDouble(
-            DivideByFixed(ExtendedFromUint64(m), kPow10Divisors.divisor[decimals], flags),
-            Rounding::Nearest, flags);
-      }
-      return *begin == '-' ? -magnitude : magnitude;
-    }
-  }
-  return std::nullopt;
-}
-
-// The second fast path, for a Digits scan whose scale k is small: M x 10^k when it is a whole
-// number below 2^64, or M / 10^|k| for |k| < 32. Gives the value the staged path would, or
-// nothing outside those ranges.
-std::optional<double> ScaleSmall(const ScannedAmount& scanned) {
-  PAVIK_ASSERT(scanned.form == AmountForm::Digits);
-  if (scanned.exponent < -kMaxExponent || scanned.exponent > kMaxExponent) return std::nullopt;
-  const std::int32_t k = scanned.Scale();
-  // A whole product below 2^64 is exact in extended, so it is rounded once, straight to
-  // double; below 2^53 even that rounding is exact.
-  if (k >= 0 && k < 20 && scanned.significand <= kWholePowers.limit[k]) {
-    const std::uint64_t product = scanned.significand * kWholePowers.power[k];
-    double magnitude;
-    if (product < kTwoTo53) {
-      magnitude = static_cast<double>(product);
-    } else {
-      FpFlags flags;
-      magnitude = ToDouble(ExtendedFromUint64(product), Rounding::Nearest, flags);
-    }
-    return scanned.negative ? -magnitude : magnitude;
-  }
-  // M / 10^|k| for |k| < 32 lies between 10^-31 and 2^64: no range rule applies.
-  if (k < 0 && k > -32) {
-    FpFlags flags;
-    const Extended quotient =
-        DivideByFixed(ExtendedFromUint64(scanned.significand), kPow10Divisors.divisor[-k], flags);
-    const double magnitude = ToDouble(quotient, Rounding::Nearest, flags);
-    return scanned.negative ? -magnitude : magnitude;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 }  // namespace amount_steps
-
-double ParseAmount(std::string_view text) {
-  using namespace amount_steps;
-  if (const std::optional<double> plain = ParsePlainDecimal(text)) return *plain;
-
-  const ScannedAmount scanned = ScanText(text);
-  switch (scanned.form) {
-    case AmountForm::NoNumber:
-    case AmountForm::Zeros: return SignedZero(scanned.negative);
-    case AmountForm::Infinity: return SignedInfinity(scanned.negative);
-    case AmountForm::NaN: return SignedQuietNaN(scanned.negative);
-    case AmountForm::Digits: break;
-  }
-
-  if (const std::optional<double> small = ScaleSmall(scanned)) return *small;
-
-  const ScaledAmount scaled = ScaleAmount(scanned);
-  const NarrowedAmount narrowed = NarrowAmount(scaled.value);
-  if (scaled.range_error || narrowed.range_error) errno = ERANGE;
-  return narrowed.value;
-}
 
 Extended RoundDecimals(std::int32_t count, double value) {
   return amount_steps::RoundDecimalsFast(count, value);

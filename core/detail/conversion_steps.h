@@ -1,0 +1,76 @@
+// The stages of RoundDecimals and the two conversions, one function per stage, with the
+// intermediate values that core/conversion.h does not show. The functions of
+// core/conversion.h are these stages chained; the tests look inside them here.
+//
+// RoundDecimals = DecimalScale (p = 10^count) -> ScaleToUnits (t) -> FloorUnits (f) ->
+// FractionOfUnits (d) -> RoundedUnits (r) -> UnscaleUnits (r / p); RoundDecimalsFast gives the
+// same bits with the exact middle stages fused.
+//
+// Every stage that can fault throws the error of the first trapped fault it meets (invalid
+// operation -> EInvalidOp, overflow -> EOverflow) and leaves nothing behind; underflow and
+// inexact results are never errors. No stage touches errno.
+#pragma once
+
+#include <cstdint>
+
+#include "core/extended.h"
+
+namespace pavik::amount_steps {
+
+// RoundDecimals, stage by stage.
+
+// p = 10^count: exact for 0..27 (squaring and multiplying in extended); a negative count gives
+// the rounded reciprocal of 10^-count. Throws EOverflow when 10^|count| passes the extended
+// range (|count| > 4932).
+Extended DecimalScale(std::int32_t count);
+// t = p x value, stored as a double. Throws EOverflow when t passes the double range and
+// EInvalidOp for a signalling NaN. Infinities and quiet NaNs pass.
+double ScaleToUnits(Extended p, double value);
+// f = floor(t), exact; infinities and NaNs pass unchanged. Never faults for a quiet NaN.
+Extended FloorUnits(double t);
+// d = t - f, exact in extended and stored as a double: 0 <= d < 1 for finite t. Throws
+// EInvalidOp for an infinite t (infinity minus infinity).
+double FractionOfUnits(double t, Extended f);
+// r = f + 1 when d >= 0.5, else f, stored as a double. Throws EInvalidOp when d is a NaN (the
+// comparison with 0.5 is unordered).
+double RoundedUnits(double d, Extended f);
+// r / p in extended.
+Extended UnscaleUnits(double r, Extended p);
+
+struct RoundingSteps {
+  double t = 0;
+  Extended f;
+  double d = 0;
+  double r = 0;
+  Extended result;  // what RoundDecimals returns
+};
+
+// All stages of RoundDecimals(count, value); throws as the first stage that faults.
+RoundingSteps RoundDecimalsSteps(std::int32_t count, double value);
+
+// What RoundDecimals computes: RoundDecimalsSteps(count, value).result, and the same fault at
+// the same stage, but with the exact stages from the floor to r done on the bits of a finite
+// t, and the division by 100 through a precomputed reciprocal.
+Extended RoundDecimalsFast(std::int32_t count, double value);
+
+// q = lire / EuroRate, stored as a double. Throws EInvalidOp for a signalling NaN only.
+double LireToEuroQuotient(double lire);
+// v = euro x EuroRate, stored as a double. Throws EOverflow when v passes the double range,
+// EInvalidOp for a signalling NaN.
+double EuroToLireProduct(double euro);
+
+struct LireToEuroSteps {
+  double q = 0;
+  RoundingSteps rounding;  // RoundDecimals(2, q)
+  double euro = 0;         // what ConvertLireToEuro returns
+};
+LireToEuroSteps ConvertLireToEuroSteps(double lire);
+
+struct EuroToLireSteps {
+  double v = 0;
+  RoundingSteps rounding;  // RoundDecimals(0, v)
+  double lire = 0;         // what ConvertEuroToLire returns
+};
+EuroToLireSteps ConvertEuroToLireSteps(double euro);
+
+}  // namespace pavik::amount_steps

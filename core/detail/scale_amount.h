@@ -1,0 +1,62 @@
+// The second and third stages of ParseAmount: a scanned M x 10^k rounded once to a 64-bit
+// significand (ScaleAmount), then narrowed to a double by the range rules (NarrowAmount).
+// Only the product or quotient in extended can fault, as EOverflow when it passes the extended
+// range; an exponent beyond +-4932 gives the largest finite value or zero and a range error
+// that ParseAmount records in errno. Nothing here touches errno.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <optional>
+
+#include "core/detail/double_format.h"
+#include "core/detail/scan_amount.h"
+#include "core/extended.h"
+
+namespace pavik::amount_steps {
+
+// 10^magnitude as the scaling builds it, for magnitude <= kMaxExponent: 10^(magnitude mod 8)
+// times 10^8, 10^16, ..., 10^4096 for each set bit from bit 3 up, in that order, each product
+// rounded to 64 bits. Exact up to 10^27.
+Extended ScalePower(std::uint32_t magnitude);
+
+struct ScaledAmount {
+  Extended value;            // with the sign read
+  bool range_error = false;  // |E| passed kMaxExponent: value is +-largest finite or +-0
+};
+
+// For a Digits scan: M x 10^k (k > 0) or M / 10^|k| (k < 0), rounded once to 64 bits; an
+// infinite power (|k| > kMaxExponent) gives infinity or zero quietly. Throws EOverflow when
+// the product passes the extended range.
+ScaledAmount ScaleAmount(const ScannedAmount& scanned);
+
+struct NarrowedAmount {
+  double value = 0;
+  bool range_error = false;  // the magnitude was 2^1024 or more, or non-zero below 2^-1074
+};
+
+// The range rules from extended to double: infinities, NaNs and zeros pass; 2^1024 or more
+// gives infinity; the top binade [2^1023, 2^1024) is truncated toward zero; non-zero below
+// 2^-1074 gives zero; everything else is rounded to nearest, ties to even. Never fails.
+NarrowedAmount NarrowAmount(Extended value);
+
+// The fast path of the scaling for a Digits scan whose scale k is small: M x 10^k when it is a
+// whole number below 2^64, or M / 10^|k| for |k| < 32, straight to double. Gives what
+// NarrowAmount(ScaleAmount(scanned).value) gives, or nothing outside those ranges.
+std::optional<double> ScaleSmall(const ScannedAmount& scanned);
+
+// The doubles that the non-digit forms of a scan stand for.
+constexpr double SignedZero(bool negative) {
+  return std::bit_cast<double>(negative ? detail::DoubleFormat::kSignBit : 0u);
+}
+constexpr double SignedInfinity(bool negative) {
+  return std::bit_cast<double>(detail::DoubleFormat::kInfinityBits |
+                               (negative ? detail::DoubleFormat::kSignBit : 0u));
+}
+constexpr double SignedQuietNaN(bool negative) {
+  return std::bit_cast<double>(detail::DoubleFormat::kInfinityBits |
+                               detail::DoubleFormat::kQuietBit |
+                               (negative ? detail::DoubleFormat::kSignBit : 0u));
+}
+
+}  // namespace pavik::amount_steps

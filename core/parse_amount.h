@@ -1,0 +1,20 @@
+// Amount entry: the text of an amount read as a double.
+//
+// ParseAmount reads an amount text by the converter's own grammar: leading white space, an
+// optional sign, "INF"/"NAN" only after a sign, decimal digits with at most one "." (always
+// ".", whatever the regional settings say), an optional exponent; everything after the number
+// is ignored and a text without a number gives a zero with the sign read. At most 19
+// significant digits are kept (the rest truncated); the value is scaled by a power of ten in
+// 64-bit-significand arithmetic and then narrowed to a double, by truncation in the top binade
+// and to zero below the smallest denormal. A range error sets errno to ERANGE and nothing else.
+#pragma once
+
+#include <string_view>
+
+namespace pavik {
+
+// Throws EOverflow when the scaled value passes the extended range (such as "2e4932").
+// Never reads outside `text`; any bytes, NUL and 0x80..0xFF included, are accepted.
+double ParseAmount(std::string_view text);
+
+}  // namespace pavik
