@@ -547,8 +547,9 @@ TEST(PavikConvertTest, AGigabyteLineThroughAPipeNeedsNoMoreMemoryThanAShortOne) 
   ProcessOptions options;
   options.environment = kNoSystemLocale;
   options.deadline = std::chrono::seconds(600);
-#if defined(__SANITIZE_ADDRESS__)
-  // The address sanitizer reserves far more address space than any limit could allow.
+#if defined(__SANITIZE_ADDRESS__) || defined(PAVIK_CONVERT_EMULATED)
+  // The address sanitizer, and an emulator that runs the program for another processor, reserve
+  // far more address space than any limit could allow: there the line is only streamed through.
   const std::string limit;
 #else
   const std::string limit = "ulimit -v 65536 && ";
