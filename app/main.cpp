@@ -48,10 +48,11 @@ bool PreferX11() {
 int main(int argc, char** argv) {
   pavik::EndAtOnceOnTermination();
   if (!HasDisplay()) {
-    std::fputs("pavik: this is a desktop program and needs a graphical session (no DISPLAY or\n"
-               "WAYLAND_DISPLAY is set). Start it from the desktop, or under a virtual X server\n"
-               "with: xvfb-run -a pavik\n",
-               stderr);
+    std::fputs(
+        "pavik: this is a desktop program and needs a graphical session (no DISPLAY or\n"
+        "WAYLAND_DISPLAY is set). Start it from the desktop, or under a virtual X server\n"
+        "with: xvfb-run -a pavik\n",
+        stderr);
     return 1;
   }
   // The regional settings are complete before any window exists; the watch comes first so
@@ -75,9 +76,9 @@ int main(int argc, char** argv) {
   QApplication toolkit(toolkit_argc, toolkit_argv);
   pavik::UseItalianToolkitTexts();
   QApplication::setApplicationName(QStringLiteral("pavik"));
-  QGuiApplication::setDesktopFileName(QString::fromUtf8(
-      pavik::product::ApplicationId.data(),
-      static_cast<qsizetype>(pavik::product::ApplicationId.size())));
+  QGuiApplication::setDesktopFileName(
+      QString::fromUtf8(pavik::product::ApplicationId.data(),
+                        static_cast<qsizetype>(pavik::product::ApplicationId.size())));
 
   pavik::TApplication application(program);
   pavik::SessionEnd session_end(application);

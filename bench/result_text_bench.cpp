@@ -109,8 +109,8 @@ locale_t ItalianLocale(std::string& why_not) {
     why_not = "no folder for the it_IT locale";
     return nullptr;
   }
-  const std::string command = std::string("localedef -i it_IT -f UTF-8 ") + folder +
-                              "/it_IT.UTF-8 >/dev/null 2>&1";
+  const std::string command =
+      std::string("localedef -i it_IT -f UTF-8 ") + folder + "/it_IT.UTF-8 >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) {
     why_not = "it_IT.UTF-8 is not installed and localedef could not compile it";
     return nullptr;

@@ -54,8 +54,8 @@ std::string Quoted(std::string_view text) { return QuotedForMessage(text); }
 // A value printed into every result must not end the line early or steer the terminal.
 void RejectControlCharacters(std::string_view option, std::string_view value) {
   if (HasControlCharacter(value)) {
-    throw UsageError("invalid value " + Quoted(value) + " for " + Quoted("--" + std::string(option)) +
-                     ": control characters are not allowed");
+    throw UsageError("invalid value " + Quoted(value) + " for " +
+                     Quoted("--" + std::string(option)) + ": control characters are not allowed");
   }
 }
 
@@ -89,7 +89,8 @@ char ParseMark(std::string_view option, std::string_view value) {
   if (value.empty()) return '\0';
   RejectControlCharacters(option, value);
   if (value.size() != 1) {
-    throw UsageError("invalid value " + Quoted(value) + " for " + Quoted("--" + std::string(option)) +
+    throw UsageError("invalid value " + Quoted(value) + " for " +
+                     Quoted("--" + std::string(option)) +
                      ": a mark is exactly one byte, or empty for none");
   }
   return value.front();
@@ -111,8 +112,8 @@ std::uint8_t ParsePattern(std::string_view option, std::string_view value) {
     }
   }
   if (!valid) {
-    throw UsageError("invalid value " + Quoted(value) + " for " + Quoted("--" + std::string(option)) +
-                     ": a pattern is a number from 0 to 255");
+    throw UsageError("invalid value " + Quoted(value) + " for " +
+                     Quoted("--" + std::string(option)) + ": a pattern is a number from 0 to 255");
   }
   return static_cast<std::uint8_t>(number);
 }
@@ -261,8 +262,10 @@ std::string_view VersionText() {
   // The copyright line and the licence are LICENSE's (cmake/PavikLicense.cmake).
   static const std::string text =
       "pavik-convert (" + std::string(product::Name) + ") " + std::string(product::Version) + "\n" +
-      PAVIK_COPYRIGHT "\n"
-      "License " PAVIK_LICENSE_SPDX " <https://spdx.org/licenses/" PAVIK_LICENSE_SPDX ".html>.\n"
+      PAVIK_COPYRIGHT
+      "\n"
+      "License " PAVIK_LICENSE_SPDX " <https://spdx.org/licenses/" PAVIK_LICENSE_SPDX
+      ".html>.\n"
       "This is free software: you are free to change and redistribute it.\n"
       "There is NO WARRANTY, to the extent permitted by law.\n";
   return text;

@@ -46,7 +46,7 @@ struct CommandLine {
   Direction direction = Direction::ToEuro;  // meaningful for Convert only
   std::optional<std::string> locale;        // none: the system's configured locale
   SettingOverrides overrides;
-  std::vector<std::string_view> amounts;    // views into the arguments; empty: standard input
+  std::vector<std::string_view> amounts;  // views into the arguments; empty: standard input
 };
 
 // A command line that cannot be run; what() is the one-line reason, without the program name.

@@ -32,9 +32,9 @@ const std::string& InvalidOpMessage() {
 // Convert for one direction, inline in the loops below so that a line costs no call of its
 // own and no test of the direction.
 template <Direction kDirection>
-[[gnu::always_inline]] inline bool ConvertTo(const TRegionalSettings& settings, bool has_unprintable,
-                                             std::string_view amount, std::string& out,
-                                             std::string& message) {
+[[gnu::always_inline]] inline bool ConvertTo(const TRegionalSettings& settings,
+                                             bool has_unprintable, std::string_view amount,
+                                             std::string& out, std::string& message) {
   const std::size_t start = out.size();
   try {
     const double value = ParseAmount(amount);
@@ -55,7 +55,8 @@ template <Direction kDirection>
     return false;
   }
   // Every control character in the text comes from the settings: the core writes none.
-  if (has_unprintable) [[unlikely]] EscapeControlCharacters(out, start);
+  if (has_unprintable) [[unlikely]]
+    EscapeControlCharacters(out, start);
   return true;
 }
 

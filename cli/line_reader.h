@@ -115,7 +115,8 @@ class LineReader {
 
   std::string_view Line(std::size_t length) const {
     const char* start = buffer_.get() + begin_;
-    if (length > keep_) [[unlikely]] return Kept(start, length);
+    if (length > keep_) [[unlikely]]
+      return Kept(start, length);
     if (length > 0 && start[length - 1] == '\r') --length;
     return {start, length};
   }

@@ -25,8 +25,8 @@ bool IsConsole(HANDLE handle) {
 int ErrnoOf(DWORD error) {
   switch (error) {
     case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:               // the pipe is being closed
-    case ERROR_PIPE_NOT_CONNECTED:    // closed (what Wine says)
+    case ERROR_NO_DATA:             // the pipe is being closed
+    case ERROR_PIPE_NOT_CONNECTED:  // closed (what Wine says)
       return EPIPE;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:

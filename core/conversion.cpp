@@ -285,7 +285,7 @@ bool LireToEuroOnSignificands(double lire, double& euro) {
     const bool at_least_half = et == -1;
     r = sign == 0 ? (at_least_half ? 1 : 0) : (at_least_half && t53 != kImplicitBit ? 1 : 0);
   } else {
-    PAVIK_ASSERT(et < 52);  // t below 2^52, as the domain promises
+    PAVIK_ASSERT(et < 52);      // t below 2^52, as the domain promises
     const int shift = 52 - et;  // 1 .. 52 bits below the point
     const std::uint64_t whole = t53 >> shift;
     const std::uint64_t fraction = t53 & ((std::uint64_t{1} << shift) - 1);
@@ -324,10 +324,10 @@ bool EuroToLireProductOnSignificands(double euro, double& v) {
   }
   const DoubleSignificand v53 = RoundTo53(wide);
   exponent += v53.carry;
-  v = std::bit_cast<double>((bits & kDoubleSignBit) |
-                            (static_cast<std::uint64_t>(exponent + DoubleFormat::kBias)
-                             << DoubleFormat::kFractionBits) |
-                            (v53.significand & DoubleFormat::kFractionMask));
+  v = std::bit_cast<double>(
+      (bits & kDoubleSignBit) |
+      (static_cast<std::uint64_t>(exponent + DoubleFormat::kBias) << DoubleFormat::kFractionBits) |
+      (v53.significand & DoubleFormat::kFractionMask));
   return true;
 }
 

@@ -51,9 +51,9 @@ int StripTrailingZeros(const char* digits, int length) {
 constexpr int EstimateIntegerDigits(int binary_exponent) {
   return ((binary_exponent * 19728) >> 16) + 1;
 }
-static_assert(EstimateIntegerDigits(0) == 1);     // 1 <= v < 2
-static_assert(EstimateIntegerDigits(-1) == 0);    // 0.5 <= v < 1
-static_assert(EstimateIntegerDigits(59) == 18);   // 2^59 is about 5.8e17
+static_assert(EstimateIntegerDigits(0) == 1);    // 1 <= v < 2
+static_assert(EstimateIntegerDigits(-1) == 0);   // 0.5 <= v < 1
+static_assert(EstimateIntegerDigits(59) == 18);  // 2^59 is about 5.8e17
 static_assert(EstimateIntegerDigits(-1074) == -323);
 
 // |v| x 10^scale, the power applied as up to three rounded factors, in the fixed order
@@ -112,7 +112,8 @@ DecimalDigits ToDecimalDigits(double value, int precision, std::optional<int> de
   // The count of digits to keep, taken wide so that no decimals limit can overflow it.
   // Fewer than none leaves zero, which is never negative.
   const int kept_precision = ClampPrecision(precision);
-  long long keep = decimals.has_value() ? static_cast<long long>(point) + *decimals : kept_precision;
+  long long keep =
+      decimals.has_value() ? static_cast<long long>(point) + *decimals : kept_precision;
   if (keep < 0) {
     result.digits = {};
     return result;

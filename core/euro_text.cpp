@@ -37,7 +37,8 @@ void AppendGeneralNumberText(std::string& out, double value, int precision, char
   for (unsigned rest = exponent_magnitude; rest >= 10; rest /= 10) ++exponent_digits;
   std::size_t length = d.IsNegative ? 1 : 0;
   if (scientific) {
-    length += static_cast<std::size_t>((k > 1 ? k + 1 : 1) + 1 + (exponent < 0 ? 1 : 0) + exponent_digits);
+    length += static_cast<std::size_t>((k > 1 ? k + 1 : 1) + 1 + (exponent < 0 ? 1 : 0) +
+                                       exponent_digits);
   } else if (point >= 1) {
     length += static_cast<std::size_t>(k > point ? k + 1 : point);
   } else {
@@ -58,7 +59,8 @@ void AppendGeneralNumberText(std::string& out, double value, int precision, char
     *p++ = 'E';
     if (exponent < 0) *p++ = '-';
     char* end = p + exponent_digits;
-    for (unsigned rest = exponent_magnitude; p != end; rest /= 10) *--end = static_cast<char>('0' + rest % 10);
+    for (unsigned rest = exponent_magnitude; p != end; rest /= 10)
+      *--end = static_cast<char>('0' + rest % 10);
   } else if (point >= 1) {
     if (k >= point) {
       std::memcpy(p, digits, static_cast<std::size_t>(point));

@@ -32,7 +32,9 @@ Kind Classify(Extended x) {
 
 bool IsNaNKind(Kind kind) { return kind == Kind::QuietNaN || kind == Kind::SignallingNaN; }
 
-std::uint16_t SignField(bool negative) { return negative ? std::uint16_t{0x8000} : std::uint16_t{0}; }
+std::uint16_t SignField(bool negative) {
+  return negative ? std::uint16_t{0x8000} : std::uint16_t{0};
+}
 
 // A finite non-zero value as significand * 2^(exponent - 63) with bit 63 of the significand
 // set. Denormals get exponents below -16382.
@@ -159,7 +161,7 @@ Extended PropagateNaN(Extended a, Kind kind_a, Extended b, Kind kind_b, FpFlags&
 // The common start of the binary operations: an unsupported operand or a NaN decides the
 // result. Returns true when it did and `result` holds it.
 bool SettledByOperandClass(Extended a, Kind kind_a, Extended b, Kind kind_b, FpFlags& flags,
-                             Extended& result) {
+                           Extended& result) {
   if (kind_a == Kind::Unsupported || kind_b == Kind::Unsupported) {
     result = Invalid(flags);
     return true;
@@ -352,7 +354,8 @@ double ToDoubleGeneral(Extended value, Rounding rounding, FpFlags& flags) {
         if (magnitude >= kDoubleInfinity) {
           flags.overflow = true;
           flags.inexact = true;
-          bits = sign | (OverflowsToInfinity(rounding, x.sign) ? kDoubleInfinity : kDoubleMaxFinite);
+          bits =
+              sign | (OverflowsToInfinity(rounding, x.sign) ? kDoubleInfinity : kDoubleMaxFinite);
         } else {
           bits = sign | magnitude;
         }

@@ -10,9 +10,9 @@
 //
 // Corners, as the x87 has them: an unsupported encoding (clear integer bit under a non-zero
 // exponent) is an invalid operand and gives the default NaN (sign set, significand
-// 0xC000000000000000) even beside a NaN, as do inf - inf, 0 * inf, 0 / 0 and inf / inf. Of two NaN operands a
-// quiet one wins over a signalling one, then the larger significand, then the positive sign;
-// a NaN result is always quiet. Pseudo-denormals are read by value and never produced. An
+// 0xC000000000000000) even beside a NaN, as do inf - inf, 0 * inf, 0 / 0 and inf / inf. Of two NaN
+// operands a quiet one wins over a signalling one, then the larger significand, then the positive
+// sign; a NaN result is always quiet. Pseudo-denormals are read by value and never produced. An
 // exact zero sum is +0, or -0 when rounding Down. Tininess is detected after rounding, and
 // underflow is raised only for a tiny result that is also inexact.
 //
@@ -342,10 +342,17 @@ inline Extended RoundToIntegral(Extended value, Rounding rounding, FpFlags& flag
     flags.inexact = true;
     bool one = false;
     switch (rounding) {
-      case Rounding::Nearest: one = exponent == -1 && value.significand > 0x8000000000000000u; break;
-      case Rounding::Up: one = !negative; break;
-      case Rounding::Down: one = negative; break;
-      case Rounding::TowardZero: break;
+      case Rounding::Nearest:
+        one = exponent == -1 && value.significand > 0x8000000000000000u;
+        break;
+      case Rounding::Up:
+        one = !negative;
+        break;
+      case Rounding::Down:
+        one = negative;
+        break;
+      case Rounding::TowardZero:
+        break;
     }
     return one ? Extended{0x8000000000000000u, static_cast<std::uint16_t>(sign | Extended::kBias)}
                : Extended{0, sign};
@@ -362,9 +369,14 @@ inline Extended RoundToIntegral(Extended value, Rounding rounding, FpFlags& flag
       up = fraction > half || (fraction == half && (value.significand & unit) != 0);
       break;
     }
-    case Rounding::Up: up = !negative; break;
-    case Rounding::Down: up = negative; break;
-    case Rounding::TowardZero: break;
+    case Rounding::Up:
+      up = !negative;
+      break;
+    case Rounding::Down:
+      up = negative;
+      break;
+    case Rounding::TowardZero:
+      break;
   }
   const std::uint64_t whole = (value.significand & ~(unit - 1)) + (up ? unit : 0);
   if (whole == 0) {  // carried out of the significand: the next power of two
@@ -379,8 +391,8 @@ inline Ordering Compare(Extended a, Extended b, FpFlags& flags) {
   const std::uint64_t magnitude_a = static_cast<std::uint64_t>(a.BiasedExponent());
   const std::uint64_t magnitude_b = static_cast<std::uint64_t>(b.BiasedExponent());
   if (magnitude_a == magnitude_b && a.significand == b.significand) return Ordering::Equal;
-  const bool less = magnitude_a != magnitude_b ? magnitude_a < magnitude_b
-                                               : a.significand < b.significand;
+  const bool less =
+      magnitude_a != magnitude_b ? magnitude_a < magnitude_b : a.significand < b.significand;
   return less != a.Sign() ? Ordering::Less : Ordering::Greater;
 }
 

@@ -15,7 +15,7 @@ namespace {
 // Entries 0 to 3 serve CurrencyPattern, 4 to 19 NegCurrencyPattern. "$" stands for the
 // currency symbol, "*" for the number text, "@" ends an entry; other characters are literal.
 constexpr char kLayouts[20][6] = {
-    "$*@@@", "*$@@@", "$ *@@", "* $@@",                                    // positive
+    "$*@@@", "*$@@@", "$ *@@", "* $@@",                                      // positive
     "($*)@", "-$*@@", "$-*@@", "$*-@@", "(*$)@", "-*$@@", "*-$@@", "*$-@@",  // negative 0-7
     "-* $@", "-$ *@", "* $-@", "$ *-@", "$ -*@", "*- $@", "($ *)", "(* $)",  // negative 8-15
 };
@@ -146,8 +146,9 @@ constexpr std::size_t kShortText = 64;
 template <typename Number>
 void AppendMoneyText(std::string& out, const Number& number, bool negative,
                      const TRegionalSettings& settings) {
-  const unsigned entry = negative ? 4u + (settings.NegCurrencyPattern > 15 ? 15u : settings.NegCurrencyPattern)
-                                  : (settings.CurrencyPattern > 3 ? 3u : settings.CurrencyPattern);
+  const unsigned entry =
+      negative ? 4u + (settings.NegCurrencyPattern > 15 ? 15u : settings.NegCurrencyPattern)
+               : (settings.CurrencyPattern > 3 ? 3u : settings.CurrencyPattern);
   const std::string_view layout(kLayouts[entry], 5);
   const std::string_view symbol = settings.CurrencySymbol;
 

@@ -45,8 +45,7 @@ std::optional<double> ParsePlainDecimal(std::string_view text) {
       }
       decimals = static_cast<std::size_t>(p - point);
     }
-    const bool continues =
-        p != end && (DigitValue(*p) <= 9 || *p == '.' || *p == 'e' || *p == 'E');
+    const bool continues = p != end && (DigitValue(*p) <= 9 || *p == '.' || *p == 'e' || *p == 'E');
     if (!continues) {
       FpFlags flags;
       double magnitude;
@@ -56,9 +55,9 @@ std::optional<double> ParsePlainDecimal(std::string_view text) {
       } else {
         // M / 10^decimals lies between 10^-19 and 2^64: no range rule applies.
         PAVIK_ASSERT(decimals <= 19);
-        magnitude = ToDouble(
-            DivideByFixed(ExtendedFromUint64(m), kPow10Divisors.divisor[decimals], flags),
-            Rounding::Nearest, flags);
+        magnitude =
+            ToDouble(DivideByFixed(ExtendedFromUint64(m), kPow10Divisors.divisor[decimals], flags),
+                     Rounding::Nearest, flags);
       }
       return *begin == '-' ? -magnitude : magnitude;
     }
@@ -76,10 +75,14 @@ double ParseAmount(std::string_view text) {
   const ScannedAmount scanned = ScanAmount(text);
   switch (scanned.form) {
     case AmountForm::NoNumber:
-    case AmountForm::Zeros: return SignedZero(scanned.negative);
-    case AmountForm::Infinity: return SignedInfinity(scanned.negative);
-    case AmountForm::NaN: return SignedQuietNaN(scanned.negative);
-    case AmountForm::Digits: break;
+    case AmountForm::Zeros:
+      return SignedZero(scanned.negative);
+    case AmountForm::Infinity:
+      return SignedInfinity(scanned.negative);
+    case AmountForm::NaN:
+      return SignedQuietNaN(scanned.negative);
+    case AmountForm::Digits:
+      break;
   }
 
   if (const std::optional<double> small = ScaleSmall(scanned)) return *small;

@@ -19,9 +19,9 @@ inline constexpr std::size_t kMaxCurrencySymbolBytes = 255;
 struct TRegionalSettings {
   char DecimalMark = '.';
   char GroupMark = ',';
-  std::string CurrencySymbol;          // 0 to kMaxCurrencySymbolBytes bytes
-  std::uint8_t CurrencyPattern = 0;    // 0 to 3 from the system; larger values act as 3
-  std::uint8_t NegCurrencyPattern = 0; // 0 to 15 from the system; larger values act as 15
+  std::string CurrencySymbol;           // 0 to kMaxCurrencySymbolBytes bytes
+  std::uint8_t CurrencyPattern = 0;     // 0 to 3 from the system; larger values act as 3
+  std::uint8_t NegCurrencyPattern = 0;  // 0 to 15 from the system; larger values act as 15
 
   friend bool operator==(const TRegionalSettings&, const TRegionalSettings&) = default;
 };

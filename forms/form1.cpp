@@ -93,8 +93,10 @@ void TForm1::KeepResultReadable() {
   // on the window's ground instead, whose contrast every palette keeps.
   QPalette result = ui_->Edit2->palette();
   const QPalette& window = palette();
-  result.setColor(QPalette::Disabled, QPalette::Text, window.color(QPalette::Active, QPalette::WindowText));
-  result.setColor(QPalette::Disabled, QPalette::Base, window.color(QPalette::Active, QPalette::Window));
+  result.setColor(QPalette::Disabled, QPalette::Text,
+                  window.color(QPalette::Active, QPalette::WindowText));
+  result.setColor(QPalette::Disabled, QPalette::Base,
+                  window.color(QPalette::Active, QPalette::Window));
   if (result != ui_->Edit2->palette()) ui_->Edit2->setPalette(result);
 }
 

@@ -34,11 +34,11 @@ class TForm1 : public QMainWindow {
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  void Button1Click();  // lire to euro
-  void Button2Click();  // euro to lire
+  void Button1Click();                                      // lire to euro
+  void Button2Click();                                      // euro to lire
   void Edit1KeyDown(int key, Qt::KeyboardModifiers shift);  // Enter moves the focus to Button1
-  void About1Click();   // shows the Info window
-  void Esci1Click();    // ends the program at once, exit status 1
+  void About1Click();                                       // shows the Info window
+  void Esci1Click();  // ends the program at once, exit status 1
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,8 +49,7 @@ class TForm1 : public QMainWindow {
   void SetUnit(const QString& unit);
   // The road of both buttons: the amount is read, the unit label set, the amount converted and
   // its text shown, in that order, so that an error stops the road where it arises.
-  void ConvertAmount(const QString& unit, double (*convert)(double),
-                     std::string (*format)(double));
+  void ConvertAmount(const QString& unit, double (*convert)(double), std::string (*format)(double));
   void SetResultText(const std::string& text);
   void KeepResultReadable();
   void AnnounceResult();

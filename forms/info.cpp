@@ -78,10 +78,10 @@ void TInfo::ShowSharpImage() {
   const qreal ratio = devicePixelRatioF();
   if (ui_->Image1->pixmap().devicePixelRatio() == ratio && !ui_->Image1->pixmap().isNull()) return;
   QIcon picture;
-  for (const char* path : {":/icons/pavik-32.png", ":/icons/hicolor/48x48/apps/pavik.png",
-                           ":/icons/hicolor/64x64/apps/pavik.png",
-                           ":/icons/hicolor/128x128/apps/pavik.png",
-                           ":/icons/hicolor/256x256/apps/pavik.png"}) {
+  for (const char* path :
+       {":/icons/pavik-32.png", ":/icons/hicolor/48x48/apps/pavik.png",
+        ":/icons/hicolor/64x64/apps/pavik.png", ":/icons/hicolor/128x128/apps/pavik.png",
+        ":/icons/hicolor/256x256/apps/pavik.png"}) {
     picture.addFile(QString::fromLatin1(path));
   }
   ui_->Image1->setPixmap(picture.pixmap(size, ratio));

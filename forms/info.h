@@ -27,7 +27,7 @@ class TInfo : public QWidget {
   ~TInfo() override;
 
   void Show();
-  void Hide();  // the converter window becomes active if this one was
+  void Hide();          // the converter window becomes active if this one was
   void BitBtn1Click();  // hides the window
 
  protected:

@@ -51,8 +51,8 @@ QFont WindowFont(qreal logical_dpi) {
   font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                     QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(kDesignPixelSize * logical_dpi /
-                                                             kDesignDpi))));
+  font.setPixelSize(
+      std::max(1, static_cast<int>(std::lround(kDesignPixelSize * logical_dpi / kDesignDpi))));
   return font;
 }
 
@@ -66,8 +66,7 @@ TextHeightScale ScaleForScreen() {
   return ScaleFor(screen != nullptr ? screen->logicalDotsPerInchY() : kDesignDpi);
 }
 
-void ApplyDesign(QWidget* window, QWidget* client, const TextHeightScale& scale,
-                 int extra_height) {
+void ApplyDesign(QWidget* window, QWidget* client, const TextHeightScale& scale, int extra_height) {
   ScaleControls(client, scale);
   for (TLabel* label : client->findChildren<TLabel*>()) label->AdjustBounds();
   window->resize(scale.Apply(DesignProperty(window, "clientWidth")),
@@ -80,7 +79,8 @@ QSize ControlsExtent(const QWidget* client) {
   for (QObject* child : client->children()) {
     const auto* widget = qobject_cast<const QWidget*>(child);
     if (widget == nullptr || widget->isWindow()) continue;
-    extent = extent.expandedTo(QSize(widget->geometry().right() + 1, widget->geometry().bottom() + 1));
+    extent =
+        extent.expandedTo(QSize(widget->geometry().right() + 1, widget->geometry().bottom() + 1));
   }
   return extent;
 }

@@ -18,9 +18,7 @@ namespace {
   std::abort();
 }
 
-bool Plain(const std::string& value) {
-  return value.find_first_of("'\n") == std::string::npos;
-}
+bool Plain(const std::string& value) { return value.find_first_of("'\n") == std::string::npos; }
 
 }  // namespace
 

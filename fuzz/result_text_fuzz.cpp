@@ -72,7 +72,8 @@ double ReadGeneral(std::string_view text, char mark, double value) {
 }
 
 double ReadDigits(const DecimalDigits& d) {
-  const std::string text = "0." + std::string(d.DigitText()) + "e" + std::to_string(d.PointPosition);
+  const std::string text =
+      "0." + std::string(d.DigitText()) + "e" + std::to_string(d.PointPosition);
   return std::strtod(text.c_str(), nullptr);
 }
 
@@ -93,14 +94,15 @@ void CheckGeneralText(double value, int precision, char mark) {
     Check(text.size() <= 22, "euro text longer than 22", value, text);
     pavik::TRegionalSettings settings;
     settings.DecimalMark = mark;
-    Check(pavik::FormatEuroText(value, settings) == text, "euro text is not the general one", value, text);
+    Check(pavik::FormatEuroText(value, settings) == text, "euro text is not the general one", value,
+          text);
   }
 }
 
 // The money text: the layout entry's characters around the number text.
 void CheckLireText(double value, const pavik::TRegionalSettings& settings) {
   static constexpr const char* kEntries[20] = {
-      "$*", "*$", "$ *", "* $", "($*)", "-$*", "$-*", "$*-", "(*$)", "-*$",
+      "$*",  "*$",  "$ *",  "* $",  "($*)", "-$*",  "$-*",  "$*-",  "(*$)",  "-*$",
       "*-$", "*$-", "-* $", "-$ *", "* $-", "$ *-", "$ -*", "*- $", "($ *)", "(* $)"};
   const std::string text = pavik::FormatLireText(value, settings);
   if (std::isnan(value)) return Check(text == "NAN", "NaN lire text", value, text);
@@ -114,8 +116,9 @@ void CheckLireText(double value, const pavik::TRegionalSettings& settings) {
     return;
   }
   const std::string_view entry =
-      kEntries[d.IsNegative ? 4 + (settings.NegCurrencyPattern > 15 ? 15 : settings.NegCurrencyPattern)
-                            : (settings.CurrencyPattern > 3 ? 3 : settings.CurrencyPattern)];
+      kEntries[d.IsNegative
+                   ? 4 + (settings.NegCurrencyPattern > 15 ? 15 : settings.NegCurrencyPattern)
+                   : (settings.CurrencyPattern > 3 ? 3 : settings.CurrencyPattern)];
   auto expand = [&](std::string_view part) {
     std::string out;
     for (char c : part) {
@@ -130,7 +133,8 @@ void CheckLireText(double value, const pavik::TRegionalSettings& settings) {
   const std::size_t star = entry.find('*');
   const std::string before = expand(entry.substr(0, star));
   const std::string after = expand(entry.substr(star + 1));
-  Check(text.size() >= before.size() + after.size() + 1 && text.compare(0, before.size(), before) == 0 &&
+  Check(text.size() >= before.size() + after.size() + 1 &&
+            text.compare(0, before.size(), before) == 0 &&
             text.compare(text.size() - after.size(), after.size(), after) == 0,
         "layout characters around the number", value, text);
   const std::string number = text.substr(before.size(), text.size() - before.size() - after.size());
@@ -171,12 +175,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const DecimalDigits d = pavik::ToDecimalDigits(value, precision, decimals);
   const std::string_view digits = d.DigitText();
-  Check(digits.size() <= static_cast<std::size_t>(precision), "more digits than the precision", value);
+  Check(digits.size() <= static_cast<std::size_t>(precision), "more digits than the precision",
+        value);
   Check(digits.empty() || digits.back() != '0', "trailing zero digit", value, std::string(digits));
   if (kHaveHardware && std::isfinite(value) && value != 0) {
     static const pavik::reference::HardwareDigitSteps hardware;
     const pavik::reference::DigitRecord expected = hardware.Digits(value, precision, decimals);
-    Check(digits == expected.digits, "digits differ from the x87 steps", value, std::string(digits));
+    Check(digits == expected.digits, "digits differ from the x87 steps", value,
+          std::string(digits));
     Check(d.PointPosition == expected.point, "point differs from the x87 steps", value,
           std::string(digits));
     Check(d.IsNegative == expected.negative, "sign", value, std::string(digits));

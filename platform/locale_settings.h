@@ -1,4 +1,5 @@
-// The Linux side of platform/settings_source.h. Where RegionalSettings comes from on Linux: the locale configured for the whole system
+// The Linux side of platform/settings_source.h. Where RegionalSettings comes from on Linux: the
+// locale configured for the whole system
 // (/etc/locale.conf, then /etc/default/locale), never the user's environment, loaded from
 // glibc's compiled locales (LOCPATH works as usual) without touching the process's own locale.
 //

@@ -46,7 +46,8 @@ constexpr std::uint64_t kCallTimeoutMicroseconds = 1'000'000;
 
 // The (directory, entry) pairs whose changes can change what `file` reads: the file in its
 // directory and, when it is a symbolic link, each link's target in turn.
-void AddFileAndTargets(const std::string& file, std::vector<std::pair<fs::path, std::string>>& out) {
+void AddFileAndTargets(const std::string& file,
+                       std::vector<std::pair<fs::path, std::string>>& out) {
   fs::path path(file);
   for (int link = 0; link <= kMaxLinks; ++link) {
     const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -91,7 +92,8 @@ struct SettingsWatch::Bus {
     auto bus = std::make_unique<Bus>();
     if (sd_bus_open_system(&bus->connection) < 0) return nullptr;
     sd_bus_set_method_call_timeout(bus->connection, kCallTimeoutMicroseconds);
-    if (sd_bus_add_match(bus->connection, nullptr, kOwnerMatch, &Bus::OnOwnerChange, bus.get()) < 0 ||
+    if (sd_bus_add_match(bus->connection, nullptr, kOwnerMatch, &Bus::OnOwnerChange, bus.get()) <
+            0 ||
         sd_bus_add_match(bus->connection, nullptr, kLocaledMatch, &Bus::OnChange, bus.get()) < 0)
       return nullptr;
     sd_bus_message* reply = nullptr;

@@ -17,7 +17,8 @@
 // and when it returns true call ReadRegionalSettings(). Dispatch never waits, but for the
 // bounded wait of a new try at a lost bus. Fds() can change after a Dispatch (the bus
 // connection ended, or came back): read it again after each Dispatch. Create the watch before
-// the first ReadRegionalSettings so that no change can fall between the two. Nothing here throws; a watch that could not be set up has no fds.
+// the first ReadRegionalSettings so that no change can fall between the two. Nothing here throws; a
+// watch that could not be set up has no fds.
 #pragma once
 
 #include <memory>

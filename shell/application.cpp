@@ -16,7 +16,8 @@ TApplication* Application = nullptr;
 
 QString TitleFromProgramFile(std::string_view program_file) {
   const auto slash = program_file.find_last_of('/');
-  std::string_view name = slash == std::string_view::npos ? program_file : program_file.substr(slash + 1);
+  std::string_view name =
+      slash == std::string_view::npos ? program_file : program_file.substr(slash + 1);
   name = name.substr(0, name.find('.'));
   QString title = QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
   if (title.size() > 1) title = title.left(1) + title.mid(1).toLower();

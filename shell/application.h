@@ -83,7 +83,7 @@ class TApplication : public QObject {
   QPointer<QWidget> main_form_;
   std::vector<QPointer<QWidget>> forms_;
   std::vector<QPointer<QWidget>> hidden_with_main_;
-  QPointer<QWidget> last_active_;     // the form that was active last
+  QPointer<QWidget> last_active_;  // the form that was active last
   QPointer<QWidget> active_at_minimize_;
   bool running_ = false;
   bool terminated_ = false;

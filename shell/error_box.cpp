@@ -66,7 +66,8 @@ int CaptionWidth(const QString& caption) {
   window.setBold(true);
   constexpr int kFrameButtons = 4 * 24;
   return std::max(QFontMetrics(desktop).horizontalAdvance(caption),
-                  QFontMetrics(window).horizontalAdvance(caption)) + kFrameButtons;
+                  QFontMetrics(window).horizontalAdvance(caption)) +
+         kFrameButtons;
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ void ShowErrorBox(const QString& message) {
   }
   // Owned by the program's window, so that the desktop keeps it with the program and off
   // the taskbar, without making it a child of a window that is disabled now.
-  QWidget* owner = active != nullptr ? active.data()
+  QWidget* owner = active != nullptr        ? active.data()
                    : Application != nullptr ? Application->MainForm()
                                             : nullptr;
   if (owner != nullptr && owner->windowHandle() != nullptr) {

@@ -5,7 +5,8 @@
 // or maximize box, and returns when the user has closed it. While it is open every
 // visible and enabled top-level window of the program is disabled; afterwards exactly those
 // are enabled again, each gets back the control that had its focus (a text field with its
-// selection), and the window that was active before is activated again. Nothing here throws but std::bad_alloc.
+// selection), and the window that was active before is activated again. Nothing here throws but
+// std::bad_alloc.
 #pragma once
 
 #include <QString>

@@ -19,8 +19,8 @@ template <class T>
 using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 xcb_connection_t* X11Connection() {
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                 : nullptr;
+  auto* x11 =
+      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 != nullptr ? x11->connection() : nullptr;
 }
 
@@ -44,9 +44,8 @@ void SetWindowIconName(QWidget* window, const QString& name) {
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_ICON_NAME"),
                       Atom(connection, "UTF8_STRING"), 8, static_cast<std::uint32_t>(utf8.size()),
                       utf8.constData());
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_ICON_NAME,
-                      XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(latin1.size()),
-                      latin1.constData());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING,
+                      8, static_cast<std::uint32_t>(latin1.size()), latin1.constData());
   xcb_flush(connection);
 }
 

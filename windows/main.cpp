@@ -13,7 +13,8 @@
 
 // The module instance is the only argument used: the command line and the show command are
 // ignored.
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*command_line*/, int /*show*/) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*command_line*/,
+                   int /*show*/) {
   using namespace pavik::win32;
   // The regional settings are complete before any window exists.
   pavik::ReadRegionalSettings();

@@ -47,7 +47,10 @@ struct Options {
 };
 
 [[noreturn]] void Usage(const char* why) {
-  std::fprintf(stderr, "map_timer: %s\nusage: map_timer [--name TEXT] [--idle-ms N] [--timeout-ms N] -- PROGRAM [ARGS...]\n", why);
+  std::fprintf(stderr,
+               "map_timer: %s\nusage: map_timer [--name TEXT] [--idle-ms N] [--timeout-ms N] -- "
+               "PROGRAM [ARGS...]\n",
+               why);
   std::exit(64);
 }
 
@@ -135,7 +138,8 @@ long RollupKib(pid_t pid, std::string_view key) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string line;
   while (std::getline(rollup, line)) {
-    if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() && line[key.size()] == ':') {
+    if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() &&
+        line[key.size()] == ':') {
       return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
     }
   }
@@ -169,8 +173,8 @@ int main(int argc, char** argv) {
   const xcb_atom_t net_wm_name = Atom(c, "_NET_WM_NAME");
   const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   // A checked request is a round trip: the selection is in force before the program starts.
-  xcb_generic_error_t* error =
-      xcb_request_check(c, xcb_change_window_attributes_checked(c, screen->root, XCB_CW_EVENT_MASK, &mask));
+  xcb_generic_error_t* error = xcb_request_check(
+      c, xcb_change_window_attributes_checked(c, screen->root, XCB_CW_EVENT_MASK, &mask));
   if (error != nullptr) {
     std::fprintf(stderr, "map_timer: cannot select the root window's events\n");
     return 2;
@@ -208,7 +212,8 @@ int main(int argc, char** argv) {
       if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && mapped < 0) {
         const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
         const std::string name = WindowName(c, map->window, net_wm_name);
-        if (name.find(options.name) != std::string::npos && (!options.name.empty() || !map->override_redirect)) {
+        if (name.find(options.name) != std::string::npos &&
+            (!options.name.empty() || !map->override_redirect)) {
           mapped = at - start;
           shown = name;
         }
@@ -218,7 +223,8 @@ int main(int argc, char** argv) {
     if (xcb_connection_has_error(c) != 0) break;
   }
   if (mapped < 0) {
-    std::fprintf(stderr, "map_timer: no window named \"%s\" within %ld ms\n", options.name.c_str(), options.timeout_ms);
+    std::fprintf(stderr, "map_timer: no window named \"%s\" within %ld ms\n", options.name.c_str(),
+                 options.timeout_ms);
     EndProgram(pid);
     return 2;
   }

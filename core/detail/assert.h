@@ -21,8 +21,8 @@ namespace pavik::detail {
 }  // namespace pavik::detail
 
 #if defined(PAVIK_ASSERTIONS)
-#define PAVIK_ASSERT(condition)                \
-  ((condition) ? static_cast<void>(0)          \
+#define PAVIK_ASSERT(condition)       \
+  ((condition) ? static_cast<void>(0) \
                : ::pavik::detail::AssertionFailed(#condition, __FILE__, __LINE__))
 #else
 #define PAVIK_ASSERT(condition) static_cast<void>(sizeof(!(condition)))

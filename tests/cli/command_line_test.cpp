@@ -93,7 +93,7 @@ TEST(CommandLineTest, MarksAreOneByteOrEmptyForCodeZero) {
       {"'", '\''},
       {" ", ' '},
       {"", '\0'},
-      {"\xA0", '\xA0'},      // one byte of 0x80 or above is one byte
+      {"\xA0", '\xA0'},  // one byte of 0x80 or above is one byte
       {"ab", std::nullopt},
       {",,", std::nullopt},
       {"\xE2\x80\x99", std::nullopt},  // U+2019 in UTF-8: three bytes
@@ -123,12 +123,21 @@ TEST(CommandLineTest, PatternsAreDecimalNumbersUpTo255) {
     std::optional<std::uint8_t> pattern;
   };
   const Case cases[] = {
-      {"0", 0},          {"3", 3},           {"15", 15},         {"16", 16},
-      {"255", 255},      {"007", 7},         {"256", std::nullopt},
-      {"1000", std::nullopt},                {"99999999999999999999", std::nullopt},
-      {"-1", std::nullopt},                  {"+1", std::nullopt},
-      {" 3", std::nullopt},                  {"3 ", std::nullopt},
-      {"", std::nullopt},                    {"x", std::nullopt},
+      {"0", 0},
+      {"3", 3},
+      {"15", 15},
+      {"16", 16},
+      {"255", 255},
+      {"007", 7},
+      {"256", std::nullopt},
+      {"1000", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"-1", std::nullopt},
+      {"+1", std::nullopt},
+      {" 3", std::nullopt},
+      {"3 ", std::nullopt},
+      {"", std::nullopt},
+      {"x", std::nullopt},
       {"0x1", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -140,9 +149,9 @@ TEST(CommandLineTest, PatternsAreDecimalNumbersUpTo255) {
         continue;
       }
       const SettingOverrides overrides = Parse({"--to-lire", option + "=" + c.value}).overrides;
-      EXPECT_EQ(option == "--currency-pattern" ? overrides.CurrencyPattern
-                                               : overrides.NegCurrencyPattern,
-                c.pattern);
+      EXPECT_EQ(
+          option == "--currency-pattern" ? overrides.CurrencyPattern : overrides.NegCurrencyPattern,
+          c.pattern);
     }
   }
 }
@@ -158,10 +167,9 @@ TEST(CommandLineTest, CurrencySymbolHasAtMost255Bytes) {
 }
 
 TEST(CommandLineTest, LaterSettingWins) {
-  const SettingOverrides overrides =
-      Parse({"--decimal-mark=,", "--to-euro", "--decimal-mark=;", "--currency-pattern=1",
-             "--currency-pattern=2"})
-          .overrides;
+  const SettingOverrides overrides = Parse({"--decimal-mark=,", "--to-euro", "--decimal-mark=;",
+                                            "--currency-pattern=1", "--currency-pattern=2"})
+                                         .overrides;
   EXPECT_EQ(overrides.DecimalMark, ';');
   EXPECT_EQ(overrides.CurrencyPattern, 2);
   EXPECT_EQ(overrides.GroupMark, std::nullopt);
@@ -246,7 +254,8 @@ TEST(CommandLineTest, ControlCharactersInValuesAreRejected) {
 TEST(CommandLineTest, HelpSaysHowLongAmountsAndControlCharactersAreTreated) {
   const std::string_view help = HelpText();
   EXPECT_NE(help.find("first 32,767 characters"), std::string_view::npos);
-  EXPECT_NE(help.find("\"1e\" followed by\n40,000 zeros and \"5\" reads as 1"), std::string_view::npos);
+  EXPECT_NE(help.find("\"1e\" followed by\n40,000 zeros and \"5\" reads as 1"),
+            std::string_view::npos);
   EXPECT_NE(help.find("printed as \\xHH"), std::string_view::npos);
 }
 
@@ -259,13 +268,19 @@ TEST(CommandLineTest, MessagesQuoteWhatWasTypedEscapedAndCut) {
   const std::string long_value(300, 'x');
   const Case cases[] = {
       {{"--to-euro", "--decimal-mark=\x1b[31m"}, "'\\x1b[31m'", "an escape sequence"},
-      {{"--to-euro", "--currency-symbol=\x9b" "2J\n"}, "'\\x9b2J\\x0a'", "a C1 control byte too"},
+      {{"--to-euro",
+        "--currency-symbol=\x9b"
+        "2J\n"},
+       "'\\x9b2J\\x0a'",
+       "a C1 control byte too"},
       {{"--to-euro", "--bogus\x07"}, "'--bogus\\x07'", "an unknown option's name"},
       {{"--to-euro", "--decimal-mark=a\\b"}, "'a\\\\b'", "a backslash is doubled"},
-      {{"--to-euro", "--decimal-mark=" + long_value}, "'" + std::string(kQuotedBytes, 'x') + "'...",
+      {{"--to-euro", "--decimal-mark=" + long_value},
+       "'" + std::string(kQuotedBytes, 'x') + "'...",
        "a long value is cut"},
       {{"--to-euro", "--currency-pattern=" + long_value},
-       "'" + std::string(kQuotedBytes, 'x') + "'...", "in every message"},
+       "'" + std::string(kQuotedBytes, 'x') + "'...",
+       "in every message"},
   };
   for (const Case& c : cases) {
     const std::string message = UsageMessage(c.args);
@@ -310,9 +325,9 @@ TEST(CommandLineTest, VersionAndUsageTexts) {
   EXPECT_NE(hint.find("Try 'pavik-convert --help'"), std::string::npos);
   const std::string help(HelpText());
   EXPECT_EQ(help.rfind("Usage: pavik-convert ", 0), 0u);
-  for (const char* option : {"--to-euro", "--to-lire", "--locale", "--decimal-mark",
-                             "--group-mark", "--currency-symbol", "--currency-pattern",
-                             "--neg-currency-pattern", "--help", "--version"}) {
+  for (const char* option :
+       {"--to-euro", "--to-lire", "--locale", "--decimal-mark", "--group-mark", "--currency-symbol",
+        "--currency-pattern", "--neg-currency-pattern", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

@@ -77,8 +77,17 @@ const SplitCase kSplitCases[] = {
     {"a lone CRLF is an empty line", "\r\n", {""}},
     {"only one CR is dropped", "7\r\r\n", {"7\r"}},
     {"a CR inside a line stays", "1\r2\n", {"1\r2"}},
-    {"NUL bytes are kept", "1\0" "2\n\0\n"s, {"1\0" "2"s, "\0"s}},
-    {"bytes above 0x7F are kept", "\xA0" "12\xFF\n", {"\xA0" "12\xFF"}},
+    {"NUL bytes are kept",
+     "1\0"
+     "2\n\0\n"s,
+     {"1\0"
+      "2"s,
+      "\0"s}},
+    {"bytes above 0x7F are kept",
+     "\xA0"
+     "12\xFF\n",
+     {"\xA0"
+      "12\xFF"}},
     {"blanks are kept", "  12.5abc \t\n", {"  12.5abc \t"}},
 };
 
@@ -199,7 +208,8 @@ TEST(LineReaderTest, WithALimitEachLineKeepsItsFirstBytesAfterTheBlanks) {
       {"short lines are whole", "12\n-3\r\n\n", {"12", "-3", ""}},
       {"a long line is cut and the next one follows", "123456789\n42\n", {"12345", "42"}},
       {"the limit counts after the blanks", " \t\v\f\r  1234567\n", {"12345"}},
-      {"blanks alone cost nothing, however many", std::string(40, ' ') + "5\n" + std::string(40, ' '),
+      {"blanks alone cost nothing, however many",
+       std::string(40, ' ') + "5\n" + std::string(40, ' '),
        {"5", ""}},
       {"exactly the limit", "12345\n12345\r\n", {"12345", "12345"}},
       {"a CR after the limit is past it", "123456\r\n", {"12345"}},

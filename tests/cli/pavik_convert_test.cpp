@@ -45,7 +45,8 @@ const std::vector<std::string> kSettingsB = {"--decimal-mark=.", "--group-mark=,
                                              "--neg-currency-pattern=15"};
 const std::vector<std::string> kDefaults = {};
 
-std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string>& rest) {
+std::vector<std::string> Join(std::vector<std::string> first,
+                              const std::vector<std::string>& rest) {
   first.insert(first.end(), rest.begin(), rest.end());
   return first;
 }
@@ -80,13 +81,13 @@ TEST(PavikConvertTest, EachArgumentGivesTheWindowsResultText) {
       {kDefaults, "--to-euro", "1936.27", "1"},
       {kDefaults, "--to-euro", "100000", "51.65"},
       {kDefaults, "--to-euro", "999999999", "516456.9"},
-      {kDefaults, "--to-euro", "9.68135", "0.01"},     // a tie rounds up
-      {kDefaults, "--to-euro", "-9.68135", "0"},       // ... toward +infinity
+      {kDefaults, "--to-euro", "9.68135", "0.01"},  // a tie rounds up
+      {kDefaults, "--to-euro", "-9.68135", "0"},    // ... toward +infinity
       {kDefaults, "--to-euro", "29.04405", "0.02"},
       {kDefaults, "--to-euro", "-29.04405", "-0.01"},
       {kDefaults, "--to-euro", "-0", "0"},
-      {kDefaults, "--to-euro", "", "0"},               // the empty field
-      {kDefaults, "--to-euro", "1,5", "0"},            // read as 1: "." is the only mark
+      {kDefaults, "--to-euro", "", "0"},     // the empty field
+      {kDefaults, "--to-euro", "1,5", "0"},  // read as 1: "." is the only mark
       {kDefaults, "--to-euro", " 12.5abc", "0.01"},
       {kDefaults, "--to-euro", "-", "0"},
       // euro to lire: half up to whole lire, the money layout
@@ -142,25 +143,56 @@ struct RunCase {
 
 TEST(PavikConvertTest, FaultsLeaveAnEmptyLineNameTheAmountAndTheRunGoesOn) {
   const RunCase cases[] = {
-      {"infinity", {"--to-euro", "+INF"}, "", "\n",
-       "line 1: Invalid floating point operation.\n", 1},
-      {"not-a-number", {"--to-lire", "-NAN"}, "", "\n",
-       "line 1: Invalid floating point operation.\n", 1},
-      {"beyond the extended range while reading", {"--to-euro", "2e4932"}, "", "\n",
-       "line 1: Floating point overflow.\n", 1},
-      {"a product beyond the double range", {"--to-lire", "1e305"}, "", "\n",
-       "line 1: Floating point overflow.\n", 1},
+      {"infinity",
+       {"--to-euro", "+INF"},
+       "",
+       "\n",
+       "line 1: Invalid floating point operation.\n",
+       1},
+      {"not-a-number",
+       {"--to-lire", "-NAN"},
+       "",
+       "\n",
+       "line 1: Invalid floating point operation.\n",
+       1},
+      {"beyond the extended range while reading",
+       {"--to-euro", "2e4932"},
+       "",
+       "\n",
+       "line 1: Floating point overflow.\n",
+       1},
+      {"a product beyond the double range",
+       {"--to-lire", "1e305"},
+       "",
+       "\n",
+       "line 1: Floating point overflow.\n",
+       1},
       {"arguments are numbered by position",
-       {"--to-euro", "1000", "+NAN", "2e4932", "1e309", "-1000"}, "", "0.52\n\n\n\n-0.52\n",
+       {"--to-euro", "1000", "+NAN", "2e4932", "1e309", "-1000"},
+       "",
+       "0.52\n\n\n\n-0.52\n",
        "line 2: Invalid floating point operation.\n"
        "line 3: Floating point overflow.\n"
        "line 4: Invalid floating point operation.\n",
        1},
-      {"options between amounts do not count", {"1000", "--to-euro", "--decimal-mark=,", "+INF"},
-       "", "0,52\n\n", "line 2: Invalid floating point operation.\n", 1},
-      {"input lines are numbered from 1", {"--to-euro"}, "1000\n+INF\n2e4932\r\n5", "0.52\n\n\n0\n",
-       "line 2: Invalid floating point operation.\nline 3: Floating point overflow.\n", 1},
-      {"an empty line is counted", {"--to-lire"}, "\n\n1e305\n", "0\n0\n\n", "line 3: Floating point overflow.\n", 1},
+      {"options between amounts do not count",
+       {"1000", "--to-euro", "--decimal-mark=,", "+INF"},
+       "",
+       "0,52\n\n",
+       "line 2: Invalid floating point operation.\n",
+       1},
+      {"input lines are numbered from 1",
+       {"--to-euro"},
+       "1000\n+INF\n2e4932\r\n5",
+       "0.52\n\n\n0\n",
+       "line 2: Invalid floating point operation.\nline 3: Floating point overflow.\n",
+       1},
+      {"an empty line is counted",
+       {"--to-lire"},
+       "\n\n1e305\n",
+       "0\n0\n\n",
+       "line 3: Floating point overflow.\n",
+       1},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.why);
@@ -174,16 +206,41 @@ TEST(PavikConvertTest, FaultsLeaveAnEmptyLineNameTheAmountAndTheRunGoesOn) {
 TEST(PavikConvertTest, StandardInputGivesOneLinePerLine) {
   const RunCase cases[] = {
       {"no input, no output", {"--to-euro"}, "", "", "", 0},
-      {"CRLF and a last line without newline", {"--to-euro"}, "1000\r\n-1000\n1936.27",
-       "0.52\n-0.52\n1\n", "", 0},
-      {"empty lines are empty amounts", {"--to-euro"}, "\n\r\n\n", "0\n0\n0\n", "", 0},
-      {"one CR is dropped, a second is text after the number", {"--to-euro"}, "1000\r\r\n",
-       "0.52\n", "", 0},
-      {"a leading CR is white space", {"--to-euro"}, "\r1000\n", "0.52\n", "", 0},
-      {"NUL ends the number like any other byte", {"--to-euro"}, "1000\0" "999\n"s, "0.52\n", "",
+      {"CRLF and a last line without newline",
+       {"--to-euro"},
+       "1000\r\n-1000\n1936.27",
+       "0.52\n-0.52\n1\n",
+       "",
        0},
-      {"NUL first: no number", {"--to-euro"}, "\0" "1000\n"s, "0\n", "", 0},
-      {"a no-break space is not white space", {"--to-euro"}, "\xA0" "1000\n", "0\n", "", 0},
+      {"empty lines are empty amounts", {"--to-euro"}, "\n\r\n\n", "0\n0\n0\n", "", 0},
+      {"one CR is dropped, a second is text after the number",
+       {"--to-euro"},
+       "1000\r\r\n",
+       "0.52\n",
+       "",
+       0},
+      {"a leading CR is white space", {"--to-euro"}, "\r1000\n", "0.52\n", "", 0},
+      {"NUL ends the number like any other byte",
+       {"--to-euro"},
+       "1000\0"
+       "999\n"s,
+       "0.52\n",
+       "",
+       0},
+      {"NUL first: no number",
+       {"--to-euro"},
+       "\0"
+       "1000\n"s,
+       "0\n",
+       "",
+       0},
+      {"a no-break space is not white space",
+       {"--to-euro"},
+       "\xA0"
+       "1000\n",
+       "0\n",
+       "",
+       0},
       {"the settings apply to every line", Join({"--to-lire"}, kSettingsA), "1\n-1\r\n0",
        "L. 1.936\n-L. 1.936\nL. 0\n", "", 0},
       {"arguments win over standard input", {"--to-euro", "1000"}, "+INF\n", "0.52\n", "", 0},
@@ -200,9 +257,9 @@ TEST(PavikConvertTest, StandardInputGivesOneLinePerLine) {
 // Amounts of every shape the grammar knows, and some it does not, with CRLF here and there.
 std::vector<std::string> ManyAmounts(std::size_t count) {
   std::mt19937_64 random(20010101);
-  const char* const odd_amounts[] = {"+INF", "-INF", "+NAN", "2e4932", "1e305", "1e309", "abc",
-                                  "-",    "",     " ",    ".",      "1,5",   "0x1A", "-0",
-                                  "1e-400", "12e", "\t42", "9.68135", "-29.04405"};
+  const char* const odd_amounts[] = {
+      "+INF", "-INF", "+NAN", "2e4932", "1e305",  "1e309", "abc",  "-",       "",         " ",
+      ".",    "1,5",  "0x1A", "-0",     "1e-400", "12e",   "\t42", "9.68135", "-29.04405"};
   std::vector<std::string> amounts;
   for (std::size_t i = 0; i < count; ++i) {
     std::string amount;
@@ -309,13 +366,17 @@ TEST(PavikConvertTest, SettingsComeFromTheNamedLocaleAndTheFlagsOnTop) {
       {{"--locale=C"}, "--to-euro", "1000", "0.52"},
       // the flags replace single fields of the locale, wherever they stand
       {{"--currency-symbol=L.", "--locale=it_IT.UTF-8"}, "--to-lire", "1", "L. 1.936"},
-      {{"--locale=it_IT.UTF-8", "--neg-currency-pattern=0", "--currency-symbol=L."}, "--to-lire",
-       "-1", "(L.1.936)"},
+      {{"--locale=it_IT.UTF-8", "--neg-currency-pattern=0", "--currency-symbol=L."},
+       "--to-lire",
+       "-1",
+       "(L.1.936)"},
       {{"--locale=it_IT.UTF-8", "--decimal-mark=."}, "--to-euro", "1000", "0.52"},
       {{"--locale=en_US.UTF-8", "--group-mark="}, "--to-lire", "1000", "$1936270"},
       // a later --locale replaces an earlier one, the flags still apply
-      {{"--locale=de_DE.UTF-8", "--currency-pattern=0", "--locale=it_IT.UTF-8"}, "--to-lire",
-       "1", "\u20AC1.936"},
+      {{"--locale=de_DE.UTF-8", "--currency-pattern=0", "--locale=it_IT.UTF-8"},
+       "--to-lire",
+       "1",
+       "\u20AC1.936"},
   };
   for (const TextCase& c : cases) {
     const std::vector<std::string> args = Join(Join({c.direction}, c.settings), {"--", c.amount});
@@ -367,10 +428,16 @@ TEST(PavikConvertTest, ControlCharactersInOptionsAreAUsageError) {
     EXPECT_NE(result.err.find("control characters are not allowed"), std::string::npos);
   }
   // The name of a locale that cannot be loaded reaches the terminal escaped, and cut.
-  const ProcessResult named = Convert({"--to-euro", "--locale=\xc2\x9b" "2J" + std::string(300, 'x')});
+  const ProcessResult named = Convert({"--to-euro",
+                                       "--locale=\xc2\x9b"
+                                       "2J" +
+                                           std::string(300, 'x')});
   EXPECT_EQ(named.exit_status, 2);
   EXPECT_EQ(named.err.rfind("pavik-convert: locale '\\xc2\\x9b2J" + std::string(36, 'x') +
-                                "'... cannot be loaded\n", 0), 0u) << named.err;
+                                "'... cannot be loaded\n",
+                            0),
+            0u)
+      << named.err;
 }
 
 TEST(PavikConvertTest, WithoutLocaleTheSystemsConfiguredLocaleCounts) {
@@ -378,8 +445,8 @@ TEST(PavikConvertTest, WithoutLocaleTheSystemsConfiguredLocaleCounts) {
   std::ofstream(config) << "LANG=it_IT.UTF-8\n";
   ProcessOptions options;
   // the user's own locale is not the system's and changes nothing
-  options.environment = WithTestLocales(
-      {"PAVIK_LOCALE_CONFIG=" + config, "LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"});
+  options.environment =
+      WithTestLocales({"PAVIK_LOCALE_CONFIG=" + config, "LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"});
   const ProcessResult result = RunProcess(kProgram, {"--to-lire", "1", "-1"}, "", options);
   EXPECT_EQ(result.out, "\u20AC 1.936\n-\u20AC 1.936\n") << Describe(result);
   EXPECT_EQ(result.exit_status, 0);
@@ -504,9 +571,8 @@ TEST(PavikConvertTest, AReaderThatLeavesEndsTheRunQuietly) {
 TEST(PavikConvertTest, AShellPipelineIntoHeadEnds) {
   ProcessOptions options;
   options.environment = kNoSystemLocale;
-  const ProcessResult result =
-      RunProcess("/bin/sh", {"-c", "yes 1000 | \"$0\" --to-euro | head -n 1", kProgram}, "",
-                 options);
+  const ProcessResult result = RunProcess(
+      "/bin/sh", {"-c", "yes 1000 | \"$0\" --to-euro | head -n 1", kProgram}, "", options);
   EXPECT_FALSE(result.hung);
   EXPECT_EQ(result.exit_status, 0) << Describe(result);
   EXPECT_EQ(result.out, "0.52\n");

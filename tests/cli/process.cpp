@@ -216,15 +216,18 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
       if (put > 0) {
         written += static_cast<std::size_t>(put);
         if (written == input.size()) {
-          if (options.repeat_input) written = 0;
-          else CloseFd(child.input);
+          if (options.repeat_input)
+            written = 0;
+          else
+            CloseFd(child.input);
         }
       } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
         CloseFd(child.input);  // the child no longer reads: EPIPE
       }
     }
     if (child.output >= 0) {
-      if (!Drain(child.output, result.out)) CloseFd(child.output);
+      if (!Drain(child.output, result.out))
+        CloseFd(child.output);
       else if (options.close_stdout_after > 0 && result.out.size() >= options.close_stdout_after)
         CloseFd(child.output);
     }
@@ -264,8 +267,10 @@ void InteractiveProcess::Write(const std::string& text) {
     pollfd fd{input_, POLLOUT, 0};
     ::poll(&fd, 1, 1000);
     const ssize_t put = ::write(input_, text.data() + written, text.size() - written);
-    if (put > 0) written += static_cast<std::size_t>(put);
-    else if (put < 0 && errno != EAGAIN && errno != EINTR) Fail("write");
+    if (put > 0)
+      written += static_cast<std::size_t>(put);
+    else if (put < 0 && errno != EAGAIN && errno != EINTR)
+      Fail("write");
   }
 }
 

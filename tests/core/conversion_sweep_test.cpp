@@ -24,7 +24,8 @@
 #include "tests/core/test_scale.h"
 
 #if FLT_EVAL_METHOD != 0
-#error "the plain-double reference needs FLT_EVAL_METHOD 0: build this test with -msse2 -mfpmath=sse"
+#error \
+    "the plain-double reference needs FLT_EVAL_METHOD 0: build this test with -msse2 -mfpmath=sse"
 #endif
 
 namespace pavik {

@@ -105,14 +105,22 @@ enum class Stage { Product, Scale, Floor, Fraction, Compare, Unscale, Store, Non
 
 const char* StageName(Stage stage) {
   switch (stage) {
-    case Stage::Product: return "the product or quotient with EuroRate";
-    case Stage::Scale: return "t = p x value";
-    case Stage::Floor: return "f = floor(t)";
-    case Stage::Fraction: return "d = t - f";
-    case Stage::Compare: return "d >= 0.5";
-    case Stage::Unscale: return "r / p";
-    case Stage::Store: return "the result as a double";
-    case Stage::None: return "no stage";
+    case Stage::Product:
+      return "the product or quotient with EuroRate";
+    case Stage::Scale:
+      return "t = p x value";
+    case Stage::Floor:
+      return "f = floor(t)";
+    case Stage::Fraction:
+      return "d = t - f";
+    case Stage::Compare:
+      return "d >= 0.5";
+    case Stage::Unscale:
+      return "r / p";
+    case Stage::Store:
+      return "the result as a double";
+    case Stage::None:
+      return "no stage";
   }
   return "?";
 }
@@ -422,12 +430,13 @@ TEST(Shortcuts, EuroToLireAtTheTiesOfBothRoundings) {
       const std::uint64_t low_mask = (std::uint64_t{1} << solved) - 1;
       const std::uint64_t low = ((residue >> twos) * inverse) & low_mask;
       for (int i = 0; i < 3000; ++i) {
-        const std::uint64_t significand = ((kFraction + 1) | (random() & kFraction & ~low_mask)) | low;
+        const std::uint64_t significand =
+            ((kFraction + 1) | (random() & kFraction & ~low_mask)) | low;
         // 2^-8 .. 2^40 euro, a third of them from 2^40.
         const int exponent = i % 3 == 0 ? 40 : static_cast<int>(random() % 49) - 8;
         for (const std::int64_t step : {0, -1, 1}) {
-          const double magnitude =
-              std::ldexp(static_cast<double>(significand + static_cast<std::uint64_t>(step)), exponent - 52);
+          const double magnitude = std::ldexp(
+              static_cast<double>(significand + static_cast<std::uint64_t>(step)), exponent - 52);
           for (const double euro : {magnitude, -magnitude}) {
             ASSERT_EQ(Capture([&] { return ConvertEuroToLire(euro); }),
                       Capture([&] { return ConvertEuroToLireSteps(euro).lire; }))

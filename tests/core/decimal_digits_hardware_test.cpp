@@ -121,7 +121,8 @@ TEST_F(DecimalDigitsHardware, TheTextsOwnArguments) {
   Random random{7};
   for (int i = 0; i < test::Scaled(300000); ++i) {
     const double value = Draw(random);
-    ASSERT_EQ(FromCore(ToDecimalDigits(value, 15, std::nullopt)), hardware_.Digits(value, 15, std::nullopt))
+    ASSERT_EQ(FromCore(ToDecimalDigits(value, 15, std::nullopt)),
+              hardware_.Digits(value, 15, std::nullopt))
         << std::hexfloat << value;
     ASSERT_EQ(FromCore(ToDecimalDigits(value, 18, 0)), hardware_.Digits(value, 18, 0))
         << std::hexfloat << value;
@@ -165,7 +166,8 @@ TEST_F(DecimalDigitsHardware, EuroTextMatchesTheSteps) {
       if (step != 0) value = std::nextafter(value, step * HUGE_VAL);
       if (random.Below(2) == 0) value = -value;
     }
-    ASSERT_EQ(FormatEuroText(value, settings), general_text(hardware_.Digits(value, 15, std::nullopt)))
+    ASSERT_EQ(FormatEuroText(value, settings),
+              general_text(hardware_.Digits(value, 15, std::nullopt)))
         << std::hexfloat << value;
   }
 }
@@ -174,8 +176,8 @@ TEST_F(DecimalDigitsHardware, EuroTextMatchesTheSteps) {
 // one the digit generation's steps give: the layout "*" alone shows the number text bare.
 TEST_F(DecimalDigitsHardware, LireShortcutMatchesTheSteps) {
   TRegionalSettings bare;
-  bare.CurrencyPattern = 1;      // "*$" with an empty symbol
-  bare.NegCurrencyPattern = 5;   // "-*$"
+  bare.CurrencyPattern = 1;     // "*$" with an empty symbol
+  bare.NegCurrencyPattern = 5;  // "-*$"
   bare.GroupMark = ',';
   bare.DecimalMark = '.';
   auto money_text = [](const Record& r) {
@@ -185,7 +187,8 @@ TEST_F(DecimalDigitsHardware, LireShortcutMatchesTheSteps) {
     } else {
       for (int i = 0; i < r.point; ++i) {
         if (i > 0 && (r.point - i) % 3 == 0) number += ',';
-        number += i < static_cast<int>(r.digits.size()) ? r.digits[static_cast<std::size_t>(i)] : '0';
+        number +=
+            i < static_cast<int>(r.digits.size()) ? r.digits[static_cast<std::size_t>(i)] : '0';
       }
     }
     return (r.negative ? "-" : "") + number;

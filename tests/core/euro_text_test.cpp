@@ -96,7 +96,10 @@ TEST(FormatEuroText, DecimalMarkReplacesOnlyTheMark) {
       {',', 1.5e-5, "1,5E-5"},
       {',', 1000, "1000"},
       {'\'', -1234.57, "-1234'57"},
-      {'\0', 0.5, std::string("0\0" "5", 3)},  // a mark of code 0 is written as it is
+      {'\0', 0.5,
+       std::string("0\0"
+                   "5",
+                   3)},  // a mark of code 0 is written as it is
   };
   for (const auto& row : rows) {
     EXPECT_EQ(FormatEuroText(row.value, WithDecimalMark(row.mark)), row.text) << row.value;
@@ -145,7 +148,8 @@ TEST(FormatEuroText, WholeCentAmountsReadExactly) {
     const auto cents = static_cast<std::int64_t>((state >> 7) % static_cast<std::uint64_t>(limit));
     const double value = static_cast<double>(cents) / 100.0;  // nearest double to the amount
     ASSERT_EQ(FormatEuroText(value, settings), expected_text(cents)) << cents;
-    ASSERT_EQ(FormatEuroText(-value, settings), cents == 0 ? "0" : "-" + expected_text(cents)) << cents;
+    ASSERT_EQ(FormatEuroText(-value, settings), cents == 0 ? "0" : "-" + expected_text(cents))
+        << cents;
   }
 }
 
@@ -210,17 +214,23 @@ TEST_F(EuroTextAgainstGeneralLayout, CentsNextToPowersOfTen) {
 
 TEST_F(EuroTextAgainstGeneralLayout, EdgesOfTheShortcutsRange) {
   const double edges[] = {
-      0.0078125,          // 2^-7, the smallest magnitude the shortcut looks at
-      0.005,              // half a cent: rounds to one cent, but lies below 2^-7
-      0.01,               // one cent
-      0.015,              // a half cent above it
-      17592186044416.0,   // 2^44, the first magnitude past its range
-      8796093022208.0,    // 2^43
-      1e13,               // 10^15 cents: sixteen digits
-      9999999999999.99,   // the largest whole-cent amount of fifteen digits
-      9999999999999.995,  // halfway to 10^13
+      0.0078125,                   // 2^-7, the smallest magnitude the shortcut looks at
+      0.005,                       // half a cent: rounds to one cent, but lies below 2^-7
+      0.01,                        // one cent
+      0.015,                       // a half cent above it
+      17592186044416.0,            // 2^44, the first magnitude past its range
+      8796093022208.0,             // 2^43
+      1e13,                        // 10^15 cents: sixteen digits
+      9999999999999.99,            // the largest whole-cent amount of fifteen digits
+      9999999999999.995,           // halfway to 10^13
       4503599627370496.0 / 100.0,  // 2^52 cents
-      0.0625, 0.125, 0.25, 0.5, 1.0, 2.0, 1024.0,  // powers of two: the binade's lower ulp
+      0.0625,
+      0.125,
+      0.25,
+      0.5,
+      1.0,
+      2.0,
+      1024.0,  // powers of two: the binade's lower ulp
   };
   for (const double edge : edges) {
     ExpectSameAround(edge, 40);
@@ -254,7 +264,8 @@ TEST(GeneralNumberText, FixedAndScientificBoundaries) {
       {0.000015, 2, "1.5E-5", "point -4"},
       {1, 2, "1", "one digit, exponent would be 0"},
       {-5e-6, 2, "-5E-6", "single digit in scientific notation: no mark"},
-      {123456789012345678.0, 18, "123456789012345680", "precision 18: fixed, the 18th digit a zero"},
+      {123456789012345678.0, 18, "123456789012345680",
+       "precision 18: fixed, the 18th digit a zero"},
       {1e18, 18, "1E18", "point 19 at precision 18"},
       {0.1, 18, "0.100000000000000006", "0.1's double is 0.10000000000000000555..."},
       {1.0 / 3.0, 18, "0.333333333333333315", "18 digits of one third's double"},

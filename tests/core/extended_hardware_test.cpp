@@ -1,7 +1,7 @@
 // The extended arithmetic against the x87 itself: on x86-64 and 32-bit x86 the hardware's
-// 80-bit format is the reference, bit for bit (NaN payloads and signed zeros included) and flag for flag. Each
-// operation gets a million seeded random operand pairs, in blocks that take the four rounding
-// directions in turn. Operands are built from raw bits with the boundaries in mind
+// 80-bit format is the reference, bit for bit (NaN payloads and signed zeros included) and flag for
+// flag. Each operation gets a million seeded random operand pairs, in blocks that take the four
+// rounding directions in turn. Operands are built from raw bits with the boundaries in mind
 // (denormals and pseudo-denormals, the top of the range, the double range's edges, ties made
 // on purpose, NaNs and unsupported encodings), and each sweep checks that its draw really
 // reached those cases, so a weakened generator fails instead of passing quietly.
@@ -95,15 +95,24 @@ std::uint64_t RandomSignificand(Rng& rng) {
 // Biased exponents clustered at the boundaries of both formats.
 int RandomBiasedExponent(Rng& rng) {
   switch (rng.Below(10)) {
-    case 0: return rng.Below(3);                       // denormals, smallest normals
-    case 1: return 0x7FFE - rng.Below(3);              // top of the range
-    case 2: return 16383 - 66 + rng.Below(133);        // around 1
-    case 3: return 15309 - 3 + rng.Below(58);          // double denormals: 2^-1074 .. 2^-1022
-    case 4: return 17406 - 2 + rng.Below(4);           // top of the double range
-    case 5: return 8192 - 3 + rng.Below(7);            // squares land near the bottom
-    case 6: return 16383 + 8191 - 3 + rng.Below(7);    // squares land near the top
-    case 7: return 1 + rng.Below(70);                  // products land in the denormals
-    default: return 1 + rng.Below(0x7FFE);
+    case 0:
+      return rng.Below(3);  // denormals, smallest normals
+    case 1:
+      return 0x7FFE - rng.Below(3);  // top of the range
+    case 2:
+      return 16383 - 66 + rng.Below(133);  // around 1
+    case 3:
+      return 15309 - 3 + rng.Below(58);  // double denormals: 2^-1074 .. 2^-1022
+    case 4:
+      return 17406 - 2 + rng.Below(4);  // top of the double range
+    case 5:
+      return 8192 - 3 + rng.Below(7);  // squares land near the bottom
+    case 6:
+      return 16383 + 8191 - 3 + rng.Below(7);  // squares land near the top
+    case 7:
+      return 1 + rng.Below(70);  // products land in the denormals
+    default:
+      return 1 + rng.Below(0x7FFE);
   }
 }
 
@@ -122,14 +131,22 @@ Extended RandomSpecial(Rng& rng) {
   const bool negative = rng.OneIn(2);
   const std::uint64_t payload = rng.Next() >> 2;
   switch (rng.Below(8)) {
-    case 0: return {0, SignExponent(negative, 0)};
-    case 1: return {kTop, SignExponent(negative, 0x7FFF)};
-    case 2: return {kTop | (std::uint64_t{1} << 62) | payload, SignExponent(negative, 0x7FFF)};
-    case 3: return {kTop | (payload | 1), SignExponent(negative, 0x7FFF)};  // signalling
-    case 4: return {0xC000000000000000u, 0xFFFF};                           // the default NaN
-    case 5: return {rng.Next() >> 1, SignExponent(negative, 1 + rng.Below(0x7FFF))};  // unsupported
-    case 6: return {kTop | rng.Next(), SignExponent(negative, 0)};  // pseudo-denormal
-    default: return {static_cast<std::uint64_t>(rng.Below(4)) + 1, SignExponent(negative, 0)};
+    case 0:
+      return {0, SignExponent(negative, 0)};
+    case 1:
+      return {kTop, SignExponent(negative, 0x7FFF)};
+    case 2:
+      return {kTop | (std::uint64_t{1} << 62) | payload, SignExponent(negative, 0x7FFF)};
+    case 3:
+      return {kTop | (payload | 1), SignExponent(negative, 0x7FFF)};  // signalling
+    case 4:
+      return {0xC000000000000000u, 0xFFFF};  // the default NaN
+    case 5:
+      return {rng.Next() >> 1, SignExponent(negative, 1 + rng.Below(0x7FFF))};  // unsupported
+    case 6:
+      return {kTop | rng.Next(), SignExponent(negative, 0)};  // pseudo-denormal
+    default:
+      return {static_cast<std::uint64_t>(rng.Below(4)) + 1, SignExponent(negative, 0)};
   }
 }
 
@@ -147,9 +164,15 @@ Extended Partner(Op op, Extended a, Rng& rng) {
     // NaN against NaN: equal significands of either sign, the other quietness, one apart.
     Extended b = a;
     switch (rng.Below(3)) {
-      case 0: b = Negate(a); break;
-      case 1: b.significand ^= std::uint64_t{1} << 62; break;
-      default: b.significand += 1; break;
+      case 0:
+        b = Negate(a);
+        break;
+      case 1:
+        b.significand ^= std::uint64_t{1} << 62;
+        break;
+      default:
+        b.significand += 1;
+        break;
     }
     if ((b.significand << 1) == 0) b.significand |= 1;  // keep it a NaN, not an infinity
     return b;
@@ -161,8 +184,9 @@ Extended Partner(Op op, Extended a, Rng& rng) {
     case Op::Add:
     case Op::Sub:
       switch (rng.Below(4)) {
-        case 0: return rng.OneIn(2) ? a : Negate(a);  // exact doubles and cancellations
-        case 1: {  // one ulp apart
+        case 0:
+          return rng.OneIn(2) ? a : Negate(a);  // exact doubles and cancellations
+        case 1: {                               // one ulp apart
           Extended b = a;
           b.significand += rng.OneIn(2) ? 1 : ~std::uint64_t{0};
           b.significand |= ea == 0 ? 0 : kTop;
@@ -316,17 +340,18 @@ FpFlags RaisedFlags() {
 // The x87 instructions themselves, on operands in memory, so that the compiler can neither
 // fold them nor move them across the rounding-mode and flag calls (volatile, memory clobber).
 // Each loads b then a, leaving a in st(0): st(0) op st(1) is a op b.
-#define PAVIK_X87_BINARY(name, instruction)                                              \
-  Extended name(Extended a, Extended b) {                                                \
-    const long double x = ToHardware(a);                                                 \
-    const long double y = ToHardware(b);                                                 \
-    long double result;                                                                  \
-    asm volatile("fldt %2\n\tfldt %1\n\t" instruction " %%st(1), %%st\n\tfstpt %0\n\t"   \
-                 "fstp %%st(0)"                                                          \
-                 : "=m"(result)                                                          \
-                 : "m"(x), "m"(y)                                                        \
-                 : "memory", "st", "st(1)");                                             \
-    return FromHardware(result);                                                         \
+#define PAVIK_X87_BINARY(name, instruction)           \
+  Extended name(Extended a, Extended b) {             \
+    const long double x = ToHardware(a);              \
+    const long double y = ToHardware(b);              \
+    long double result;                               \
+    asm volatile("fldt %2\n\tfldt %1\n\t" instruction \
+                 " %%st(1), %%st\n\tfstpt %0\n\t"     \
+                 "fstp %%st(0)"                       \
+                 : "=m"(result)                       \
+                 : "m"(x), "m"(y)                     \
+                 : "memory", "st", "st(1)");          \
+    return FromHardware(result);                      \
   }
 PAVIK_X87_BINARY(HardwareAdd, "fadd")
 PAVIK_X87_BINARY(HardwareSub, "fsub")
@@ -365,10 +390,14 @@ Ordering HardwareCompare(Extended a, Extended b) {
                : "m"(x), "m"(y)
                : "memory", "st", "st(1)");
   switch (status & 0x4500) {
-    case 0x0000: return Ordering::Greater;
-    case 0x0100: return Ordering::Less;
-    case 0x4000: return Ordering::Equal;
-    default: return Ordering::Unordered;
+    case 0x0000:
+      return Ordering::Greater;
+    case 0x0100:
+      return Ordering::Less;
+    case 0x4000:
+      return Ordering::Equal;
+    default:
+      return Ordering::Unordered;
   }
 }
 
@@ -478,16 +507,16 @@ TEST(ExtendedAgainstHardware, RoundToIntegral) {
     const Extended actual = RoundToIntegral(a, kRoundings[mode], flags);
     if (actual != expected || flags != expected_flags) {
       mismatches.Add(std::string(kModeNames[mode]) + " round " + Hex(a) + ": hardware " +
-                     Hex(expected) + " " + Letters(expected_flags) + ", got " + Hex(actual) +
-                     " " + Letters(flags));
+                     Hex(expected) + " " + Letters(expected_flags) + ", got " + Hex(actual) + " " +
+                     Letters(flags));
     }
     const int exponent = a.BiasedExponent() - 16383;
     const bool tie = detail::IsNormal(a) && exponent >= -1 && exponent <= 62 &&
                      (a.significand << (exponent + 1)) == kTop;
     coverage.Count("halves", tie);
     coverage.Count("rounded to a signed zero", expected.IsZero() && !a.IsZero());
-    coverage.Count("carries into a new binade",
-                   IsPowerOfTwoSignificand(expected) && expected.BiasedExponent() > a.BiasedExponent());
+    coverage.Count("carries into a new binade", IsPowerOfTwoSignificand(expected) &&
+                                                    expected.BiasedExponent() > a.BiasedExponent());
     coverage.Count("already whole", !expected_flags.inexact && expected.IsFinite());
   });
   mismatches.ExpectNone("RoundToIntegral");
@@ -500,10 +529,18 @@ Extended DoubleEdgeOperand(Rng& rng) {
   if (rng.OneIn(6)) return RandomOperand(rng);
   int biased;
   switch (rng.Below(4)) {
-    case 0: biased = 15309 - 4 + rng.Below(9); break;   // around 2^-1074
-    case 1: biased = 15361 - 2 + rng.Below(4); break;   // around 2^-1022
-    case 2: biased = 15309 + rng.Below(53); break;      // the double denormals
-    default: biased = 17406 - 1 + rng.Below(3); break;  // the top binade and 2^1024
+    case 0:
+      biased = 15309 - 4 + rng.Below(9);
+      break;  // around 2^-1074
+    case 1:
+      biased = 15361 - 2 + rng.Below(4);
+      break;  // around 2^-1022
+    case 2:
+      biased = 15309 + rng.Below(53);
+      break;  // the double denormals
+    default:
+      biased = 17406 - 1 + rng.Below(3);
+      break;  // the top binade and 2^1024
   }
   std::uint64_t significand = RandomSignificand(rng);
   if (biased < 15361 && rng.OneIn(2)) {
@@ -530,8 +567,8 @@ TEST(ExtendedAgainstHardware, ToDouble) {
     const auto actual = std::bit_cast<std::uint64_t>(actual_value);
     if (actual != expected || flags != expected_flags) {
       std::ostringstream out;
-      out << kModeNames[mode] << " store " << Hex(a) << ": hardware " << std::hex << expected
-          << " " << Letters(expected_flags) << ", got " << actual << " " << Letters(flags);
+      out << kModeNames[mode] << " store " << Hex(a) << ": hardware " << std::hex << expected << " "
+          << Letters(expected_flags) << ", got " << actual << " " << Letters(flags);
       mismatches.Add(out.str());
     }
     const std::uint64_t magnitude = expected & ~kTop;
@@ -585,14 +622,22 @@ TEST(ExtendedAgainstHardware, Compare) {
     const Extended a = RandomOperand(rng);
     Extended b;
     switch (rng.Below(5)) {
-      case 0: b = a; break;
-      case 1: b = Negate(a); break;
+      case 0:
+        b = a;
+        break;
+      case 1:
+        b = Negate(a);
+        break;
       case 2:
         b = a;
         b.significand += rng.OneIn(2) ? 1 : ~std::uint64_t{0};
         break;
-      case 3: b = RandomSpecial(rng); break;
-      default: b = RandomOperand(rng); break;
+      case 3:
+        b = RandomSpecial(rng);
+        break;
+      default:
+        b = RandomOperand(rng);
+        break;
     }
     coverage.BeginDraw();
     const Ordering expected = HardwareCompare(a, b);
@@ -601,9 +646,8 @@ TEST(ExtendedAgainstHardware, Compare) {
     const Ordering actual = Compare(a, b, flags);
     if (actual != expected || flags != expected_flags) {
       mismatches.Add("compare " + Hex(a) + " with " + Hex(b) + ": hardware " +
-                     std::to_string(static_cast<int>(expected)) + " " +
-                     Letters(expected_flags) + ", got " +
-                     std::to_string(static_cast<int>(actual)) + " " + Letters(flags));
+                     std::to_string(static_cast<int>(expected)) + " " + Letters(expected_flags) +
+                     ", got " + std::to_string(static_cast<int>(actual)) + " " + Letters(flags));
     }
     coverage.Count("unordered", expected == Ordering::Unordered);
     coverage.Count("equal with different encodings", expected == Ordering::Equal && a != b);

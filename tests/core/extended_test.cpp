@@ -26,8 +26,8 @@ void PrintTo(const Extended& value, std::ostream* out) {
 
 void PrintTo(const FpFlags& flags, std::ostream* out) {
   *out << '{' << (flags.invalid ? "I" : "") << (flags.zero_divide ? "Z" : "")
-       << (flags.overflow ? "O" : "") << (flags.underflow ? "U" : "")
-       << (flags.inexact ? "P" : "") << '}';
+       << (flags.overflow ? "O" : "") << (flags.underflow ? "U" : "") << (flags.inexact ? "P" : "")
+       << '}';
 }
 
 namespace {
@@ -41,12 +41,23 @@ FpFlags F(std::string_view letters) {
   FpFlags flags;
   for (const char letter : letters) {
     switch (letter) {
-      case 'I': flags.invalid = true; break;
-      case 'Z': flags.zero_divide = true; break;
-      case 'O': flags.overflow = true; break;
-      case 'U': flags.underflow = true; break;
-      case 'P': flags.inexact = true; break;
-      default: ADD_FAILURE() << "unknown flag letter " << letter;
+      case 'I':
+        flags.invalid = true;
+        break;
+      case 'Z':
+        flags.zero_divide = true;
+        break;
+      case 'O':
+        flags.overflow = true;
+        break;
+      case 'U':
+        flags.underflow = true;
+        break;
+      case 'P':
+        flags.inexact = true;
+        break;
+      default:
+        ADD_FAILURE() << "unknown flag letter " << letter;
     }
   }
   return flags;
@@ -105,8 +116,8 @@ const BinaryCase kBinaryCases[] = {
      X(0x3FBF, 0x8000000000000001), kOne, "P"},
     {"tie on an all-ones significand carries into the next binade", Op::Add, N,
      X(0x3FFF, 0xFFFFFFFFFFFFFFFF), kTwoToMinus64, kTwo, "P"},
-    {"far smaller addend rounds up into the next binade", Op::Add, U,
-     X(0x3FFF, 0xFFFFFFFFFFFFFFFF), kTiny, kTwo, "P"},
+    {"far smaller addend rounds up into the next binade", Op::Add, U, X(0x3FFF, 0xFFFFFFFFFFFFFFFF),
+     kTiny, kTwo, "P"},
     {"far smaller addend is dropped rounding down", Op::Add, D, X(0x3FFF, 0xFFFFFFFFFFFFFFFF),
      kTiny, X(0x3FFF, 0xFFFFFFFFFFFFFFFF), "P"},
     {"negative sum rounds down away from zero", Op::Add, D, kMinusOne, Negate(kTiny),
@@ -119,9 +130,8 @@ const BinaryCase kBinaryCases[] = {
      X(0x3FFF, 0xC000000000000000), X(0x3FFF, 0xC000000000000002), "P"},
     {"product just below 2 rounds up into the next binade", Op::Mul, N,
      X(0x3FFF, 0x9027C4D1C386BBC4), X(0x3FFF, 0xE34F72048812C911), kTwo, "P"},
-    {"the same product toward zero stays in its binade", Op::Mul, Z,
-     X(0x3FFF, 0x9027C4D1C386BBC4), X(0x3FFF, 0xE34F72048812C911),
-     X(0x3FFF, 0xFFFFFFFFFFFFFFFF), "P"},
+    {"the same product toward zero stays in its binade", Op::Mul, Z, X(0x3FFF, 0x9027C4D1C386BBC4),
+     X(0x3FFF, 0xE34F72048812C911), X(0x3FFF, 0xFFFFFFFFFFFFFFFF), "P"},
     {"5 / 3 rounds down to nearest", Op::Div, N, X(0x4001, 0xA000000000000000),
      X(0x4000, 0xC000000000000000), X(0x3FFF, 0xD555555555555555), "P"},
     {"5 / 3 rounds up when asked", Op::Div, U, X(0x4001, 0xA000000000000000),
@@ -136,13 +146,13 @@ const BinaryCase kBinaryCases[] = {
     // The denormal boundaries.
     {"product lands exactly on the smallest normal", Op::Mul, N, X(0x2000, 0x8000000000000000),
      X(0x2000, 0x8000000000000000), kMinNormal, ""},
-    {"exact denormal product raises nothing", Op::Mul, N, X(0x3FFE, 0xFFFFFFFFFFFFFFFE),
-     kMinNormal, X(0x0000, 0x7FFFFFFFFFFFFFFF), ""},
+    {"exact denormal product raises nothing", Op::Mul, N, X(0x3FFE, 0xFFFFFFFFFFFFFFFE), kMinNormal,
+     X(0x0000, 0x7FFFFFFFFFFFFFFF), ""},
     {"tiny product rounding up to the smallest normal is no underflow", Op::Mul, N,
      X(0x0000, 0x7FFFFFFFFFFFFFFF), X(0x3FFF, 0x8000000000000001), kMinNormal, "P"},
     {"the same product toward zero stays denormal and underflows", Op::Mul, Z,
-     X(0x0000, 0x7FFFFFFFFFFFFFFF), X(0x3FFF, 0x8000000000000001),
-     X(0x0000, 0x7FFFFFFFFFFFFFFF), "UP"},
+     X(0x0000, 0x7FFFFFFFFFFFFFFF), X(0x3FFF, 0x8000000000000001), X(0x0000, 0x7FFFFFFFFFFFFFFF),
+     "UP"},
     {"denormal product halfway rounds to even", Op::Mul, N, X(0x0000, 0x0000000000000003), kHalf,
      X(0x0000, 0x0000000000000002), "UP"},
     {"half the smallest denormal rounds to zero", Op::Mul, N, kMinDenormal, kHalf, kZero, "UP"},
@@ -150,8 +160,8 @@ const BinaryCase kBinaryCases[] = {
      "UP"},
     {"minus half the smallest denormal rounds to minus zero", Op::Mul, N, Negate(kMinDenormal),
      kHalf, kMinusZero, "UP"},
-    {"minus half the smallest denormal rounds down to minus it", Op::Mul, D,
-     Negate(kMinDenormal), kHalf, Negate(kMinDenormal), "UP"},
+    {"minus half the smallest denormal rounds down to minus it", Op::Mul, D, Negate(kMinDenormal),
+     kHalf, Negate(kMinDenormal), "UP"},
     {"product far below the denormals flushes to zero", Op::Mul, N, kMinNormal, kMinNormal, kZero,
      "UP"},
     {"product far below the denormals rounds up to the smallest", Op::Mul, U, kMinNormal,
@@ -165,8 +175,8 @@ const BinaryCase kBinaryCases[] = {
      X(0x0000, 0x0000000000000002), "UP"},
     {"smallest denormal divided back into the normals", Op::Div, N, kMinDenormal, kTwoToMinus64,
      X(0x0002, 0x8000000000000000), ""},
-    {"difference of close normals is an exact denormal", Op::Sub, N,
-     X(0x0001, 0x8000000000000001), kMinNormal, kMinDenormal, ""},
+    {"difference of close normals is an exact denormal", Op::Sub, N, X(0x0001, 0x8000000000000001),
+     kMinNormal, kMinDenormal, ""},
     {"denormal plus minus zero keeps the denormal", Op::Add, N, X(0x0000, 0x0000000000000005),
      kMinusZero, X(0x0000, 0x0000000000000005), ""},
 
@@ -180,8 +190,8 @@ const BinaryCase kBinaryCases[] = {
     {"negative overflow up is minus the largest finite", Op::Mul, U, kMinusMax, kTwo, kMinusMax,
      "OP"},
     {"negative overflow down is minus infinity", Op::Mul, D, kMinusMax, kTwo, kMinusInf, "OP"},
-    {"negative overflow toward zero is minus the largest", Op::Mul, Z, kMinusMax, kTwo,
-     kMinusMax, "OP"},
+    {"negative overflow toward zero is minus the largest", Op::Mul, Z, kMinusMax, kTwo, kMinusMax,
+     "OP"},
     {"half an ulp above the largest finite overflows to nearest", Op::Add, N, kMax,
      X(0x7FBE, 0x8000000000000000), kInf, "OP"},
     {"the same sum toward zero is only inexact", Op::Add, Z, kMax, X(0x7FBE, 0x8000000000000000),
@@ -246,10 +256,14 @@ const BinaryCase kBinaryCases[] = {
 
 Extended Apply(Op op, Extended a, Extended b, FpFlags& flags, Rounding rounding) {
   switch (op) {
-    case Op::Add: return Add(a, b, flags, rounding);
-    case Op::Sub: return Sub(a, b, flags, rounding);
-    case Op::Mul: return Mul(a, b, flags, rounding);
-    case Op::Div: return Div(a, b, flags, rounding);
+    case Op::Add:
+      return Add(a, b, flags, rounding);
+    case Op::Sub:
+      return Sub(a, b, flags, rounding);
+    case Op::Mul:
+      return Mul(a, b, flags, rounding);
+    case Op::Div:
+      return Div(a, b, flags, rounding);
   }
   return {};
 }
@@ -342,8 +356,8 @@ TEST(ExtendedArithmetic, CompareCases) {
       {"a denormal > 0", kMinDenormal, kZero, Ordering::Greater, ""},
       {"-0 > minus a denormal", kMinusZero, Negate(kMinDenormal), Ordering::Greater, ""},
       {"-0 < a denormal", kMinusZero, kMinDenormal, Ordering::Less, ""},
-      {"a pseudo-denormal equals the smallest normal", kPseudoDenormal, kMinNormal,
-       Ordering::Equal, ""},
+      {"a pseudo-denormal equals the smallest normal", kPseudoDenormal, kMinNormal, Ordering::Equal,
+       ""},
       {"significands decide within an exponent", X(0x3FFF, 0x8000000000000001), kOne,
        Ordering::Greater, ""},
       {"a quiet NaN is unordered and invalid", kOne, kQuietSmall, Ordering::Unordered, "I"},
@@ -387,14 +401,14 @@ TEST(ExtendedArithmetic, ToDoubleCases) {
        0x7FEFFFFFFFFFFFFF, "P"},
       {"a quarter ulp above the largest double rounds up out of range", U,
        X(0x43FE, 0xFFFFFFFFFFFFFA00), 0x7FF0000000000000, "OP"},
-      {"top of the double binade truncates to the largest double", Z,
-       X(0x43FE, 0xFFFFFFFFFFFFFFFF), 0x7FEFFFFFFFFFFFFF, "P"},
+      {"top of the double binade truncates to the largest double", Z, X(0x43FE, 0xFFFFFFFFFFFFFFFF),
+       0x7FEFFFFFFFFFFFFF, "P"},
       {"top of the double binade rounds down to the largest double", D,
        X(0x43FE, 0xFFFFFFFFFFFFFFFF), 0x7FEFFFFFFFFFFFFF, "P"},
       {"top of the double binade overflows to nearest", N, X(0x43FE, 0xFFFFFFFFFFFFFFFF),
        0x7FF0000000000000, "OP"},
-      {"negative top of the binade truncates", Z, X(0xC3FE, 0xFFFFFFFFFFFFFFFF),
-       0xFFEFFFFFFFFFFFFF, "P"},
+      {"negative top of the binade truncates", Z, X(0xC3FE, 0xFFFFFFFFFFFFFFFF), 0xFFEFFFFFFFFFFFFF,
+       "P"},
       {"negative top of the binade overflows down", D, X(0xC3FE, 0xFFFFFFFFFFFFFFFF),
        0xFFF0000000000000, "OP"},
       {"2^1024 overflows even toward zero", Z, X(0x43FF, 0x8000000000000000), 0x7FEFFFFFFFFFFFFF,
@@ -404,11 +418,11 @@ TEST(ExtendedArithmetic, ToDoubleCases) {
        0x0000000000000001, ""},
       {"2^-1075 is a tie that rounds to zero", N, X(0x3BCC, 0x8000000000000000), 0, "UP"},
       {"2^-1075 rounds up to the smallest denormal", U, X(0x3BCC, 0x8000000000000000), 1, "UP"},
-      {"a hair above 2^-1075 rounds to the smallest denormal", N, X(0x3BCC, 0x8000000000000001),
-       1, "UP"},
+      {"a hair above 2^-1075 rounds to the smallest denormal", N, X(0x3BCC, 0x8000000000000001), 1,
+       "UP"},
       {"1.5 * 2^-1074 is a tie that rounds to even 2", N, X(0x3BCD, 0xC000000000000000), 2, "UP"},
-      {"just under 2^-1022 rounds up to normal without underflow", N,
-       X(0x3C00, 0xFFFFFFFFFFFFFFF0), 0x0010000000000000, "P"},
+      {"just under 2^-1022 rounds up to normal without underflow", N, X(0x3C00, 0xFFFFFFFFFFFFFFF0),
+       0x0010000000000000, "P"},
       {"the same value truncated stays denormal and underflows", Z, X(0x3C00, 0xFFFFFFFFFFFFFFF0),
        0x000FFFFFFFFFFFFF, "UP"},
       {"2^-1023 is an exact denormal", N, X(0x3C00, 0x8000000000000000), 0x0008000000000000, ""},
@@ -452,8 +466,7 @@ TEST(ExtendedArithmetic, WideningCases) {
       {"the largest double", 0x7FEFFFFFFFFFFFFF, X(0x43FE, 0xFFFFFFFFFFFFF800), ""},
       {"minus infinity", 0xFFF0000000000000, kMinusInf, ""},
       {"a quiet NaN keeps its payload", 0x7FF8000000000001, X(0x7FFF, 0xC000000000000800), ""},
-      {"a signalling NaN comes out quiet", 0x7FF0000000000001, X(0x7FFF, 0xC000000000000800),
-       "I"},
+      {"a signalling NaN comes out quiet", 0x7FF0000000000001, X(0x7FFF, 0xC000000000000800), "I"},
       {"a negative signalling NaN keeps sign and payload", 0xFFF4000000000000,
        X(0xFFFF, 0xE000000000000000), "I"},
   };

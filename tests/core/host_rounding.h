@@ -40,10 +40,14 @@ class HostRounding : public ::testing::TestWithParam<int> {
 
 inline std::string RoundingName(const ::testing::TestParamInfo<int>& info) {
   switch (info.param) {
-    case FE_TONEAREST: return "ToNearest";
-    case FE_UPWARD: return "Upward";
-    case FE_DOWNWARD: return "Downward";
-    case FE_TOWARDZERO: return "TowardZero";
+    case FE_TONEAREST:
+      return "ToNearest";
+    case FE_UPWARD:
+      return "Upward";
+    case FE_DOWNWARD:
+      return "Downward";
+    case FE_TOWARDZERO:
+      return "TowardZero";
   }
   return "Unknown";
 }
@@ -51,7 +55,7 @@ inline std::string RoundingName(const ::testing::TestParamInfo<int>& info) {
 }  // namespace pavik::test
 
 // Instantiates the HostRounding-derived `fixture` under the four directions.
-#define PAVIK_INSTANTIATE_FOR_EVERY_HOST_ROUNDING(fixture)                                        \
-  INSTANTIATE_TEST_SUITE_P(EveryHostRounding, fixture,                                           \
+#define PAVIK_INSTANTIATE_FOR_EVERY_HOST_ROUNDING(fixture)                                         \
+  INSTANTIATE_TEST_SUITE_P(EveryHostRounding, fixture,                                             \
                            ::testing::Values(FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO), \
                            ::pavik::test::RoundingName)

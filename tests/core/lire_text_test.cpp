@@ -82,14 +82,14 @@ struct LayoutRow {
 
 // Symbol "Lit", full stop as group mark, amount 1936 (positive) or -1936 (negative).
 const LayoutRow kPositiveLayouts[] = {
-    {0, "Lit1.936"}, {1, "1.936Lit"}, {2, "Lit 1.936"}, {3, "1.936 Lit"},
+    {0, "Lit1.936"},  {1, "1.936Lit"},    {2, "Lit 1.936"},   {3, "1.936 Lit"},
     {4, "1.936 Lit"}, {200, "1.936 Lit"}, {255, "1.936 Lit"},  // above 3 acts as 3
 };
 const LayoutRow kNegativeLayouts[] = {
-    {0, "(Lit1.936)"},   {1, "-Lit1.936"},   {2, "Lit-1.936"},    {3, "Lit1.936-"},
-    {4, "(1.936Lit)"},   {5, "-1.936Lit"},   {6, "1.936-Lit"},    {7, "1.936Lit-"},
-    {8, "-1.936 Lit"},   {9, "-Lit 1.936"},  {10, "1.936 Lit-"},  {11, "Lit 1.936-"},
-    {12, "Lit -1.936"},  {13, "1.936- Lit"}, {14, "(Lit 1.936)"}, {15, "(1.936 Lit)"},
+    {0, "(Lit1.936)"},   {1, "-Lit1.936"},    {2, "Lit-1.936"},     {3, "Lit1.936-"},
+    {4, "(1.936Lit)"},   {5, "-1.936Lit"},    {6, "1.936-Lit"},     {7, "1.936Lit-"},
+    {8, "-1.936 Lit"},   {9, "-Lit 1.936"},   {10, "1.936 Lit-"},   {11, "Lit 1.936-"},
+    {12, "Lit -1.936"},  {13, "1.936- Lit"},  {14, "(Lit 1.936)"},  {15, "(1.936 Lit)"},
     {16, "(1.936 Lit)"}, {99, "(1.936 Lit)"}, {255, "(1.936 Lit)"},  // above 15 acts as 15
 };
 
@@ -150,8 +150,14 @@ TEST(FormatLireText, UtfEightEuroSignIsThreeBytesWrittenWhole) {
 
 // The group mark is the one byte the settings give, code 0 and high bytes included.
 TEST(FormatLireText, GroupMarkIsWrittenAsGiven) {
-  EXPECT_EQ(FormatLireText(1936270, Settings("", 1, 0, '\0', ',')), std::string("1\0" "936\0" "270", 9));
-  EXPECT_EQ(FormatLireText(1936270, Settings("", 1, 0, '\xA0', ',')), "1\xA0" "936\xA0" "270");
+  EXPECT_EQ(FormatLireText(1936270, Settings("", 1, 0, '\0', ',')), std::string("1\0"
+                                                                                "936\0"
+                                                                                "270",
+                                                                                9));
+  EXPECT_EQ(FormatLireText(1936270, Settings("", 1, 0, '\xA0', ',')),
+            "1\xA0"
+            "936\xA0"
+            "270");
   EXPECT_EQ(FormatLireText(1936270, Settings("", 1, 0, '\'', ',')), "1'936'270");
 }
 
@@ -203,7 +209,8 @@ TEST(FormatLireText, SymbolsOfEveryLengthAroundTheLongestNumber) {
   const std::string number = "999.999.999.999.999.872";
   std::string symbol;
   for (int length = 0; length <= 80; ++length) {
-    EXPECT_EQ(FormatLireText(amount, Settings(symbol, 0, 14, '.', ',')), "(" + symbol + " " + number + ")")
+    EXPECT_EQ(FormatLireText(amount, Settings(symbol, 0, 14, '.', ',')),
+              "(" + symbol + " " + number + ")")
         << length << " bytes";
     EXPECT_EQ(FormatLireText(-amount, Settings(symbol, 3, 0, '.', ',')), number + " " + symbol)
         << length << " bytes";
@@ -245,16 +252,17 @@ TEST(FormatLireText, FractionsRoundAtTheFirstDroppedDigit) {
       {2.5, "L. 3"},
       {1936.5, "L. 1.937"},
       {-2.5, "-L. 3"},
-      {999.5, "L. 1.000"},                // the carry adds a digit and a group mark
+      {999.5, "L. 1.000"},  // the carry adds a digit and a group mark
       {0.4, "L. 0"},
-      {-0.4, "-L. 0"},                    // rounded to no digits, the sign stays
-      {-0.1, "-L. 0"},                    // the double holds a hair above 0.1: one digit
-      {-0.09999999999999999, "L. 0"},     // the double below: no digit before the cut
-      {-0.04, "L. 0"},                    // fewer than no digits: plain zero
-      {1936.4999999999998, "L. 1.936"},   // 18 digits 193649999999999977
+      {-0.4, "-L. 0"},                   // rounded to no digits, the sign stays
+      {-0.1, "-L. 0"},                   // the double holds a hair above 0.1: one digit
+      {-0.09999999999999999, "L. 0"},    // the double below: no digit before the cut
+      {-0.04, "L. 0"},                   // fewer than no digits: plain zero
+      {1936.4999999999998, "L. 1.936"},  // 18 digits 193649999999999977
       {1e-300, "L. 0"},
   };
-  for (const auto& row : rows) EXPECT_EQ(FormatLireText(row.value, kSettingA), row.text) << row.value;
+  for (const auto& row : rows)
+    EXPECT_EQ(FormatLireText(row.value, kSettingA), row.text) << row.value;
 }
 
 TEST(FormatLireText, ReadsTheProcessSettingsAtEachCall) {

@@ -39,6 +39,5 @@ TEST(ScalePower, ExactUpTo27) {
   }
 }
 
-
 }  // namespace
 }  // namespace pavik

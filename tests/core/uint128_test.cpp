@@ -68,11 +68,16 @@ TEST(PortableUint128, DivisionsOfWorkedValues) {
 std::uint64_t Word(std::mt19937_64& random) {
   const std::uint64_t bits = random();
   switch (random() % 6) {
-    case 0: return bits >> (random() % 64);
-    case 1: return kAllOnes << (random() % 64);
-    case 2: return kAllOnes - random() % 4;
-    case 3: return (std::uint64_t{1} << (random() % 64)) + random() % 3 - 1;
-    default: return bits;
+    case 0:
+      return bits >> (random() % 64);
+    case 1:
+      return kAllOnes << (random() % 64);
+    case 2:
+      return kAllOnes - random() % 4;
+    case 3:
+      return (std::uint64_t{1} << (random() % 64)) + random() % 3 - 1;
+    default:
+      return bits;
   }
 }
 

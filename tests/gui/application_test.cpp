@@ -31,18 +31,26 @@ class ApplicationTest : public QObject {
   void provisionalTitle_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("title");
-    QTest::newRow("installed") << "/usr/bin/pavik" << "pavik";
-    QTest::newRow("upper case with extension") << "PAVIK.EXE" << "Pavik";
-    QTest::newRow("everything from the first dot") << "./build/Pavik.bin.old" << "Pavik";
-    QTest::newRow("folder with a dot") << "/opt/pavik.d/PAVIK" << "Pavik";
-    QTest::newRow("first letter kept as it is") << "pAVIK" << "pavik";
-    QTest::newRow("dot file") << "/tmp/.pavik" << "";
+    QTest::newRow("installed") << "/usr/bin/pavik"
+                               << "pavik";
+    QTest::newRow("upper case with extension") << "PAVIK.EXE"
+                                               << "Pavik";
+    QTest::newRow("everything from the first dot") << "./build/Pavik.bin.old"
+                                                   << "Pavik";
+    QTest::newRow("folder with a dot") << "/opt/pavik.d/PAVIK"
+                                       << "Pavik";
+    QTest::newRow("first letter kept as it is") << "pAVIK"
+                                                << "pavik";
+    QTest::newRow("dot file") << "/tmp/.pavik"
+                              << "";
   }
   void provisionalTitle() {
     QFETCH(QString, file);
     QFETCH(QString, title);
     const QByteArray bytes = file.toUtf8();
-    QCOMPARE(TitleFromProgramFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))), title);
+    QCOMPARE(TitleFromProgramFile(
+                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
+             title);
   }
 
   void titleIsNotTheWindowCaption() {

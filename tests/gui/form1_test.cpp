@@ -88,7 +88,8 @@ class Form1Test : public QObject {
     QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
     QCOMPARE(label2_->text(), QStringLiteral("Euro"));
     QCOMPARE(edit2_->text(), QStringLiteral("0"));
-    QCOMPARE(Control<QLabel>(Form1, "Label1")->text(), QStringLiteral("  Importo  da  convertire:"));
+    QCOMPARE(Control<QLabel>(Form1, "Label1")->text(),
+             QStringLiteral("  Importo  da  convertire:"));
     QCOMPARE(button1_->text(), QStringLiteral("Lire -> Euro"));
     QCOMPARE(button2_->text(), QStringLiteral("Euro -> Lire"));
     QVERIFY(!Info->isVisible());
@@ -111,7 +112,9 @@ class Form1Test : public QObject {
     const QString text = control->property("text").toString();
     const QFontMetrics metrics(control->font());
     QVERIFY2(metrics.horizontalAdvance(text) <= control->width() - 2 * margin,
-             qPrintable(QStringLiteral("%1 px of text in %2 px").arg(metrics.horizontalAdvance(text)).arg(control->width())));
+             qPrintable(QStringLiteral("%1 px of text in %2 px")
+                            .arg(metrics.horizontalAdvance(text))
+                            .arg(control->width())));
     QVERIFY(metrics.height() <= control->height());
   }
 
@@ -128,19 +131,32 @@ class Form1Test : public QObject {
     QTest::addColumn<TRegionalSettings>("settings");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("unit");
-    QTest::newRow("empty field to euro") << "" << 1 << kDefaults << "0" << "Euro";
-    QTest::newRow("empty field to lire") << "" << 2 << kDefaults << "0" << "Lire";
-    QTest::newRow("1000 lire") << "1000" << 1 << kDefaults << "0.52" << "Euro";
-    QTest::newRow("1000 lire, comma mark") << "1000" << 1 << kItalian << "0,52" << "Euro";
-    QTest::newRow("1 euro") << "1" << 2 << kDefaults << "1,936" << "Lire";
-    QTest::newRow("1 euro, Italian money") << "1" << 2 << kItalian << "\u20AC 1.936" << "Lire";
-    QTest::newRow("1,5 is read as 1") << "1,5" << 2 << kDefaults << "1,936" << "Lire";
-    QTest::newRow("1.5 euro, half up") << "1.5" << 2 << kDefaults << "2,904" << "Lire";
-    QTest::newRow("negative in parentheses") << "-1" << 2 << kDefaults << "(1,936)" << "Lire";
-    QTest::newRow("blanks and trailing text") << "  1000abc" << 1 << kDefaults << "0.52" << "Euro";
-    QTest::newRow("a million lire") << "1e6" << 1 << kDefaults << "516.46" << "Euro";
-    QTest::newRow("empty group mark is dropped") << "1000" << 2 << kEmptyMarks << "1936270L" << "Lire";
-    QTest::newRow("empty decimal mark is dropped") << "1000" << 1 << kEmptyMarks << "052" << "Euro";
+    QTest::newRow("empty field to euro") << "" << 1 << kDefaults << "0"
+                                         << "Euro";
+    QTest::newRow("empty field to lire") << "" << 2 << kDefaults << "0"
+                                         << "Lire";
+    QTest::newRow("1000 lire") << "1000" << 1 << kDefaults << "0.52"
+                               << "Euro";
+    QTest::newRow("1000 lire, comma mark") << "1000" << 1 << kItalian << "0,52"
+                                           << "Euro";
+    QTest::newRow("1 euro") << "1" << 2 << kDefaults << "1,936"
+                            << "Lire";
+    QTest::newRow("1 euro, Italian money") << "1" << 2 << kItalian << "\u20AC 1.936"
+                                           << "Lire";
+    QTest::newRow("1,5 is read as 1") << "1,5" << 2 << kDefaults << "1,936"
+                                      << "Lire";
+    QTest::newRow("1.5 euro, half up") << "1.5" << 2 << kDefaults << "2,904"
+                                       << "Lire";
+    QTest::newRow("negative in parentheses") << "-1" << 2 << kDefaults << "(1,936)"
+                                             << "Lire";
+    QTest::newRow("blanks and trailing text") << "  1000abc" << 1 << kDefaults << "0.52"
+                                              << "Euro";
+    QTest::newRow("a million lire") << "1e6" << 1 << kDefaults << "516.46"
+                                    << "Euro";
+    QTest::newRow("empty group mark is dropped") << "1000" << 2 << kEmptyMarks << "1936270L"
+                                                 << "Lire";
+    QTest::newRow("empty decimal mark is dropped") << "1000" << 1 << kEmptyMarks << "052"
+                                                   << "Euro";
   }
   void conversions() {
     QFETCH(QString, amount);
@@ -163,17 +179,19 @@ class Form1Test : public QObject {
     const QPoint left = label2_->pos();
     QTest::mouseClick(button2_, Qt::LeftButton);
     QCOMPARE(label2_->pos(), left);
-    QCOMPARE(label2_->width(), QFontMetrics(label2_->font()).horizontalAdvance(QStringLiteral("Lire")));
+    QCOMPARE(label2_->width(),
+             QFontMetrics(label2_->font()).horizontalAdvance(QStringLiteral("Lire")));
     QTest::mouseClick(button1_, Qt::LeftButton);
     QCOMPARE(label2_->text(), QStringLiteral("Euro"));
-    QCOMPARE(label2_->width(), QFontMetrics(label2_->font()).horizontalAdvance(QStringLiteral("Euro")));
+    QCOMPARE(label2_->width(),
+             QFontMetrics(label2_->font()).horizontalAdvance(QStringLiteral("Euro")));
   }
 
   void enterEnterConvertsLireToEuro() {
     QTest::keyClicks(edit1_, "1000");
     QTest::keyClick(edit1_, Qt::Key_Return);
     QCOMPARE(Focused(), button1_);
-    QVERIFY(button1_->isDefault());     // drawn and acting as the default button
+    QVERIFY(button1_->isDefault());                 // drawn and acting as the default button
     QCOMPARE(edit2_->text(), QStringLiteral("0"));  // the first Enter converts nothing
     QTest::keyClick(button1_, Qt::Key_Return);
     QCOMPARE(edit2_->text(), QStringLiteral("0.52"));
@@ -264,7 +282,8 @@ class Form1Test : public QObject {
     QCOMPARE(Focused(), start);
     QTest::keyClick(start, Qt::Key(key));
     QCOMPARE(Focused()->objectName(), to);
-    if (to == QStringLiteral("Edit1") && from != to) QCOMPARE(edit1_->selectedText(), edit1_->text());
+    if (to == QStringLiteral("Edit1") && from != to)
+      QCOMPARE(edit1_->selectedText(), edit1_->text());
   }
 
   void escapeDoesNothing() {
@@ -291,10 +310,14 @@ class Form1Test : public QObject {
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("unit");
-    QTest::newRow("+INF to euro") << "+INF" << 1 << "Invalid floating point operation." << "Euro";
-    QTest::newRow("+INF to lire") << "+INF" << 2 << "Invalid floating point operation." << "Lire";
-    QTest::newRow("-NAN to lire") << "-NAN" << 2 << "Invalid floating point operation." << "Lire";
-    QTest::newRow("overflow to lire") << "1e305" << 2 << "Floating point overflow." << "Lire";
+    QTest::newRow("+INF to euro") << "+INF" << 1 << "Invalid floating point operation."
+                                  << "Euro";
+    QTest::newRow("+INF to lire") << "+INF" << 2 << "Invalid floating point operation."
+                                  << "Lire";
+    QTest::newRow("-NAN to lire") << "-NAN" << 2 << "Invalid floating point operation."
+                                  << "Lire";
+    QTest::newRow("overflow to lire") << "1e305" << 2 << "Floating point overflow."
+                                      << "Lire";
   }
   void failedConversionKeepsResult() {
     QFETCH(QString, amount);
@@ -311,13 +334,15 @@ class Form1Test : public QObject {
 
     TButton* clicked = button == 1 ? button1_ : button2_;
     edit1_->setText(amount);
-    const auto seen = pavik::test::WhileErrorBoxes([&] { QTest::mouseClick(clicked, Qt::LeftButton); });
+    const auto seen =
+        pavik::test::WhileErrorBoxes([&] { QTest::mouseClick(clicked, Qt::LeftButton); });
     QCOMPARE(seen.shown, 1);
     QCOMPARE(seen.text, message);
     QCOMPARE(seen.caption, pavik::test::kTitle);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
-    QVERIFY2(seen.enabled_windows_while_open.isEmpty(), qPrintable(seen.enabled_windows_while_open.join(',')));
+    QVERIFY2(seen.enabled_windows_while_open.isEmpty(),
+             qPrintable(seen.enabled_windows_while_open.join(',')));
 
     QCOMPARE(label2_->text(), unit);  // set before the conversion failed
     QCOMPARE(edit2_->text(), QStringLiteral("0.52"));
@@ -333,7 +358,8 @@ class Form1Test : public QObject {
     edit1_->setText("1");
     QTest::mouseClick(button2_, Qt::LeftButton);
     edit1_->setText("2e4932");
-    const auto seen = pavik::test::WhileErrorBoxes([&] { QTest::mouseClick(button1_, Qt::LeftButton); });
+    const auto seen =
+        pavik::test::WhileErrorBoxes([&] { QTest::mouseClick(button1_, Qt::LeftButton); });
     QCOMPARE(seen.shown, 1);
     QCOMPARE(seen.text, QStringLiteral("Floating point overflow."));
     QCOMPARE(label2_->text(), QStringLiteral("Lire"));
@@ -344,7 +370,8 @@ class Form1Test : public QObject {
     edit1_->setText("+INF");
     edit1_->setFocus(Qt::TabFocusReason);
     QTest::keyClick(edit1_, Qt::Key_Return);
-    const auto seen = pavik::test::WhileErrorBoxes([&] { QTest::keyClick(button1_, Qt::Key_Return); });
+    const auto seen =
+        pavik::test::WhileErrorBoxes([&] { QTest::keyClick(button1_, Qt::Key_Return); });
     QCOMPARE(seen.shown, 1);
     QTRY_COMPARE(Focused(), static_cast<QWidget*>(button1_));
     // The loop goes on: the next conversion works.
@@ -391,7 +418,8 @@ class Form1Test : public QObject {
     QVERIFY(pavik::test::BecomesActive(Info));
     QCOMPARE(Info, first);
     int infos = 0;
-    for (QWidget* window : QApplication::topLevelWidgets()) infos += qobject_cast<TInfo*>(window) != nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      infos += qobject_cast<TInfo*>(window) != nullptr;
     QCOMPARE(infos, 1);
   }
 

@@ -90,7 +90,7 @@ struct SeenErrorBox {
   QString text;
   QString caption;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QStringList buttons;                  // the texts of its buttons
+  QStringList buttons;                     // the texts of its buttons
   QStringList enabled_windows_while_open;  // object names of the program's enabled windows
 };
 

@@ -63,7 +63,8 @@ class ScaleTest : public QObject {
     font.setBold(bold);
     const int room = ScaleFor(dpi).Apply(width) - 2 * margin;
     const int used = QFontMetrics(font).horizontalAdvance(text);
-    QVERIFY2(used <= room, qPrintable(QStringLiteral("%1 px of text in %2 px").arg(used).arg(room)));
+    QVERIFY2(used <= room,
+             qPrintable(QStringLiteral("%1 px of text in %2 px").arg(used).arg(room)));
   }
 
   void designIsAppliedScaled() {
@@ -89,17 +90,18 @@ class ScaleTest : public QObject {
     QCOMPARE(window.pos(), QPoint(263, 93));  // the place on the screen is not scaled
     // A label that sizes itself keeps its scaled left edge and takes its text's size.
     QCOMPARE(label->pos(), QPoint(144, 208));
-    QCOMPARE(label->size(), QSize(QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("Lire")),
-                                  QFontMetrics(label->font()).height()));
+    QCOMPARE(label->size(),
+             QSize(QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("Lire")),
+                   QFontMetrics(label->font()).height()));
     QCOMPARE(ControlsExtent(panel), QSize(qMax(350, 144 + label->width()), 208 + label->height()));
   }
 
   void roundingIsToNearest() {
     const TextHeightScale scale{16, 13};
     QCOMPARE(scale.Apply(13), 16);
-    QCOMPARE(scale.Apply(21), 26);   // 25.85
-    QCOMPARE(scale.Apply(25), 31);   // 30.77
-    QCOMPARE(scale.Apply(67), 82);   // 82.46
+    QCOMPARE(scale.Apply(21), 26);  // 25.85
+    QCOMPARE(scale.Apply(25), 31);  // 30.77
+    QCOMPARE(scale.Apply(67), 82);  // 82.46
     QCOMPARE((TextHeightScale{12, 12}.Apply(67)), 67);
   }
 };

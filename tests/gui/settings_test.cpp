@@ -70,7 +70,7 @@ class SettingsTest : public QObject {
     QVERIFY(WriteConfig(config, "LANG=it_IT.UTF-8\n", replace));
     QTRY_COMPARE(RegionalSettings.DecimalMark, ',');
     QCOMPARE(edit2->text(), QStringLiteral("0.52"));  // shown before the change
-    QCOMPARE(edit1->text(), QStringLiteral("1000"));   // the amount is read as before
+    QCOMPARE(edit1->text(), QStringLiteral("1000"));  // the amount is read as before
 
     QTest::mouseClick(Control<QPushButton>(Form1, "Button1"), Qt::LeftButton);
     QCOMPARE(edit2->text(), QStringLiteral("0,52"));

@@ -27,10 +27,13 @@ class ToolkitTextsTest : public QObject {
     std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
     QStringList texts;
     for (const QAction* action : menu->actions()) {
-      if (!action->isSeparator()) texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+      if (!action->isSeparator())
+        texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
     }
-    for (const char* italian : {"Annulla", "Rifai", "Taglia", "Copia", "Incolla", "Seleziona tutto"}) {
-      QVERIFY2(texts.contains(QString::fromUtf8(italian)), qPrintable(texts.join(QLatin1String(", "))));
+    for (const char* italian :
+         {"Annulla", "Rifai", "Taglia", "Copia", "Incolla", "Seleziona tutto"}) {
+      QVERIFY2(texts.contains(QString::fromUtf8(italian)),
+               qPrintable(texts.join(QLatin1String(", "))));
     }
     QCOMPARE(menu->font().family(), QFontInfo(WindowFont()).family());
     QCOMPARE(QFontInfo(menu->font()).pixelSize(), QFontInfo(WindowFont()).pixelSize());
@@ -48,7 +51,8 @@ class ToolkitTextsTest : public QObject {
     QFETCH(QString, text);
     QMessageBox box;
     box.setStandardButtons(QMessageBox::StandardButton(button));
-    QCOMPARE(box.button(QMessageBox::StandardButton(button))->text().remove(QLatin1Char('&')), text);
+    QCOMPARE(box.button(QMessageBox::StandardButton(button))->text().remove(QLatin1Char('&')),
+             text);
     QCOMPARE(box.button(QMessageBox::StandardButton(button))->font().family(),
              QFontInfo(WindowFont()).family());
   }

@@ -26,7 +26,7 @@ using test::WriteFile;
 // number.
 constexpr std::array<const char*, 4> kPositiveLayouts = {"$*", "*$", "$ *", "* $"};
 constexpr std::array<const char*, 16> kNegativeLayouts = {
-    "($*)", "-$*", "$-*", "$*-", "(*$)", "-*$", "*-$", "*$-",
+    "($*)", "-$*",  "$-*",  "$*-",  "(*$)", "-*$",  "*-$",   "*$-",
     "-* $", "-$ *", "* $-", "$ *-", "$ -*", "*- $", "($ *)", "(* $)"};
 
 std::string Render(std::string layout) {
@@ -150,16 +150,16 @@ TEST(NegCurrencyPatternOf, EveryPosixCombinationGivesTheLayoutOfGlibcsText) {
     std::uint8_t layout;
   };
   const std::vector<Case> cases = {
-      {0, 1, 0, "($1.10)", 0},  {0, 1, 1, "($ 1.10)", 14}, {0, 1, 2, "($1.10)", 0},
-      {0, 0, 0, "(1.10$)", 4},  {0, 0, 1, "(1.10 $)", 15}, {0, 0, 2, "(1.10$)", 4},
-      {1, 1, 0, "-$1.10", 1},   {1, 1, 1, "-$ 1.10", 9},   {1, 1, 2, "- $1.10", 1},
-      {1, 0, 0, "-1.10$", 5},   {1, 0, 1, "-1.10 $", 8},   {1, 0, 2, "-1.10$", 5},
-      {2, 1, 0, "$1.10-", 3},   {2, 1, 1, "$ 1.10-", 11},  {2, 1, 2, "$1.10-", 3},
-      {2, 0, 0, "1.10$-", 7},   {2, 0, 1, "1.10 $-", 10},  {2, 0, 2, "1.10$ -", 7},
-      {3, 1, 0, "-$1.10", 1},   {3, 1, 1, "-$ 1.10", 9},   {3, 1, 2, "- $1.10", 1},
-      {3, 0, 0, "1.10-$", 6},   {3, 0, 1, "1.10 -$", 6},   {3, 0, 2, "1.10- $", 13},
-      {4, 1, 0, "$-1.10", 2},   {4, 1, 1, "$- 1.10", 2},   {4, 1, 2, "$ -1.10", 12},
-      {4, 0, 0, "1.10$-", 7},   {4, 0, 1, "1.10 $-", 10},  {4, 0, 2, "1.10$ -", 7},
+      {0, 1, 0, "($1.10)", 0}, {0, 1, 1, "($ 1.10)", 14}, {0, 1, 2, "($1.10)", 0},
+      {0, 0, 0, "(1.10$)", 4}, {0, 0, 1, "(1.10 $)", 15}, {0, 0, 2, "(1.10$)", 4},
+      {1, 1, 0, "-$1.10", 1},  {1, 1, 1, "-$ 1.10", 9},   {1, 1, 2, "- $1.10", 1},
+      {1, 0, 0, "-1.10$", 5},  {1, 0, 1, "-1.10 $", 8},   {1, 0, 2, "-1.10$", 5},
+      {2, 1, 0, "$1.10-", 3},  {2, 1, 1, "$ 1.10-", 11},  {2, 1, 2, "$1.10-", 3},
+      {2, 0, 0, "1.10$-", 7},  {2, 0, 1, "1.10 $-", 10},  {2, 0, 2, "1.10$ -", 7},
+      {3, 1, 0, "-$1.10", 1},  {3, 1, 1, "-$ 1.10", 9},   {3, 1, 2, "- $1.10", 1},
+      {3, 0, 0, "1.10-$", 6},  {3, 0, 1, "1.10 -$", 6},   {3, 0, 2, "1.10- $", 13},
+      {4, 1, 0, "$-1.10", 2},  {4, 1, 1, "$- 1.10", 2},   {4, 1, 2, "$ -1.10", 12},
+      {4, 0, 0, "1.10$-", 7},  {4, 0, 1, "1.10 $-", 10},  {4, 0, 2, "1.10$ -", 7},
   };
   std::array<bool, 16> reached{};
   for (const auto& c : cases) {
@@ -184,10 +184,13 @@ TEST(CurrencyPatterns, UnsetOrOutOfRangeValuesGiveTheDefault) {
   // The byte 0xFF: -1 where char is signed, CHAR_MAX where it is not (AArch64, s390x).
   const char minus_one = static_cast<char>(-1);
   const std::vector<Case> cases = {
-      {CHAR_MAX, 0, 1, "symbol place unset"}, {1, CHAR_MAX, 1, "separation unset"},
+      {CHAR_MAX, 0, 1, "symbol place unset"},
+      {1, CHAR_MAX, 1, "separation unset"},
       {CHAR_MAX, CHAR_MAX, CHAR_MAX, "all unset, as in the C locale"},
-      {2, 0, 1, "a symbol place other than 0 and 1"}, {1, 3, 1, "a separation above 2"},
-      {minus_one, 0, 1, "a negative symbol place"}, {0, minus_one, 1, "a negative separation"},
+      {2, 0, 1, "a symbol place other than 0 and 1"},
+      {1, 3, 1, "a separation above 2"},
+      {minus_one, 0, 1, "a negative symbol place"},
+      {0, minus_one, 1, "a negative separation"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CurrencyPatternOf(c.cs, c.sep, c.posn), 0) << c.why;
@@ -232,29 +235,38 @@ TEST(ConfiguredLocaleOf, PrecedenceAndSyntaxOfTheAssignments) {
   };
   const std::vector<Case> cases = {
       {"LANG=it_IT.UTF-8\n", {"it_IT.UTF-8", "it_IT.UTF-8"}, "LANG alone gives both"},
-      {"LANG=en_US.UTF-8\nLC_NUMERIC=de_DE.UTF-8\n", {"de_DE.UTF-8", "en_US.UTF-8"},
+      {"LANG=en_US.UTF-8\nLC_NUMERIC=de_DE.UTF-8\n",
+       {"de_DE.UTF-8", "en_US.UTF-8"},
        "LC_NUMERIC before LANG for the marks"},
-      {"LC_MONETARY=nl_NL.UTF-8\nLANG=en_US.UTF-8\n", {"en_US.UTF-8", "nl_NL.UTF-8"},
+      {"LC_MONETARY=nl_NL.UTF-8\nLANG=en_US.UTF-8\n",
+       {"en_US.UTF-8", "nl_NL.UTF-8"},
        "LC_MONETARY before LANG for the currency, whatever the order of the lines"},
       {"LANG=en_US.UTF-8\nLC_NUMERIC=de_DE.UTF-8\nLC_MONETARY=nl_NL.UTF-8\nLC_ALL=fr_FR.UTF-8\n",
-       {"fr_FR.UTF-8", "fr_FR.UTF-8"}, "LC_ALL before everything"},
+       {"fr_FR.UTF-8", "fr_FR.UTF-8"},
+       "LC_ALL before everything"},
       {"LC_ALL=\nLANG=it_IT.UTF-8\n", {"it_IT.UTF-8", "it_IT.UTF-8"}, "an empty value is unset"},
       {"LC_NUMERIC=de_DE.UTF-8\n", {"de_DE.UTF-8", ""}, "nothing for the currency"},
-      {"LC_TIME=de_DE.UTF-8\nLANGUAGE=de\nLC_MESSAGES=de_DE.UTF-8\n", {"", ""},
+      {"LC_TIME=de_DE.UTF-8\nLANGUAGE=de\nLC_MESSAGES=de_DE.UTF-8\n",
+       {"", ""},
        "other variables do not count"},
       {"LANG=\"it_IT.UTF-8\"\n", {"it_IT.UTF-8", "it_IT.UTF-8"}, "double quotes"},
       {"LANG='it_IT.UTF-8'\n", {"it_IT.UTF-8", "it_IT.UTF-8"}, "single quotes"},
       {"export LANG=it_IT.UTF-8\n", {"it_IT.UTF-8", "it_IT.UTF-8"}, "an exported assignment"},
-      {"  LANG=it_IT.UTF-8   # Italian\n", {"it_IT.UTF-8", "it_IT.UTF-8"},
+      {"  LANG=it_IT.UTF-8   # Italian\n",
+       {"it_IT.UTF-8", "it_IT.UTF-8"},
        "blanks and a trailing comment"},
       {"#  File generated by update-locale\n# LANG=de_DE.UTF-8\nLANG=it_IT.UTF-8\n",
-       {"it_IT.UTF-8", "it_IT.UTF-8"}, "comment lines"},
-      {"LANG=de_DE.UTF-8\nLANG=it_IT.UTF-8\n", {"it_IT.UTF-8", "it_IT.UTF-8"},
+       {"it_IT.UTF-8", "it_IT.UTF-8"},
+       "comment lines"},
+      {"LANG=de_DE.UTF-8\nLANG=it_IT.UTF-8\n",
+       {"it_IT.UTF-8", "it_IT.UTF-8"},
        "the last assignment wins"},
       {"LANG=it_IT.UTF-8", {"it_IT.UTF-8", "it_IT.UTF-8"}, "no final newline"},
-      {"LANG=it_IT.UTF-8\r\nLC_NUMERIC=de_DE.UTF-8\r\n", {"de_DE.UTF-8", "it_IT.UTF-8"},
+      {"LANG=it_IT.UTF-8\r\nLC_NUMERIC=de_DE.UTF-8\r\n",
+       {"de_DE.UTF-8", "it_IT.UTF-8"},
        "CR LF line ends"},
-      {"LANG\nexportLANG=de_DE.UTF-8\nLANGX=de_DE.UTF-8\n", {"", ""},
+      {"LANG\nexportLANG=de_DE.UTF-8\nLANGX=de_DE.UTF-8\n",
+       {"", ""},
        "neither a line without '=' nor a longer name is LANG"},
       {"", {"", ""}, "an empty file"},
   };
@@ -422,8 +434,7 @@ TEST_F(RealLocale, NoSettingsGiveEveryDefault) {
       {"LANG=/nonexistent/it_IT\n", "a path that holds no locale"},
       {"LC_ALL=C\nLANG=it_IT.UTF-8\n", "LC_ALL's C hides LANG"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(SettingsOfConfig(c.config), TRegionalSettings{}) << c.why;
+  for (const auto& c : cases) EXPECT_EQ(SettingsOfConfig(c.config), TRegionalSettings{}) << c.why;
 
   EXPECT_EQ(ReadSystemSettings({{dir_ / "missing"}}), TRegionalSettings{}) << "no file";
   EXPECT_EQ(ReadSystemSettings({}), TRegionalSettings{}) << "no files at all";

@@ -210,8 +210,10 @@ class PrivateBus {
  public:
   explicit PrivateBus(const std::string& socket) { Start(socket); }
   void Start(const std::string& socket) {
-    const std::string command = "dbus-daemon --session --fork --print-address=1 --print-pid=1 "
-                                "--address=unix:path=" + socket;
+    const std::string command =
+        "dbus-daemon --session --fork --print-address=1 --print-pid=1 "
+        "--address=unix:path=" +
+        socket;
     std::FILE* out = popen(command.c_str(), "r");
     if (out == nullptr) return;
     char line[512];

@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
     std::puts("-");
     return 0;
   }
-  std::printf("DecimalMark=%s GroupMark=%s CurrencySymbol=%s CurrencyPattern=%u NegCurrencyPattern=%u\n",
-              Hex({&settings->DecimalMark, 1}).c_str(), Hex({&settings->GroupMark, 1}).c_str(),
-              Hex(settings->CurrencySymbol).c_str(), unsigned{settings->CurrencyPattern},
-              unsigned{settings->NegCurrencyPattern});
+  std::printf(
+      "DecimalMark=%s GroupMark=%s CurrencySymbol=%s CurrencyPattern=%u NegCurrencyPattern=%u\n",
+      Hex({&settings->DecimalMark, 1}).c_str(), Hex({&settings->GroupMark, 1}).c_str(),
+      Hex(settings->CurrencySymbol).c_str(), unsigned{settings->CurrencyPattern},
+      unsigned{settings->NegCurrencyPattern});
   return 0;
 }

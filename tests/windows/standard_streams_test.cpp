@@ -72,9 +72,9 @@ TEST(StandardStreams, RedirectedOutputHasCrlfLineEndsAndTheAnsiBytes) {
       {"0.52\n", "0.52\r\n"},
       {"1\n\n2\n", "1\r\n\r\n2\r\n"},
       {"no line end", "no line end"},
-      {"1.936.270 \x80\n", "1.936.270 \x80\r\n"},   // the euro sign of code page 1252, as it is
-      {"a\r\n", "a\r\r\n"},                          // every "\n" is one line end
-      {"\0\x1a\xff\n"s, "\0\x1a\xff\r\n"s},          // no byte ends the output
+      {"1.936.270 \x80\n", "1.936.270 \x80\r\n"},  // the euro sign of code page 1252, as it is
+      {"a\r\n", "a\r\r\n"},                        // every "\n" is one line end
+      {"\0\x1a\xff\n"s, "\0\x1a\xff\r\n"s},        // no byte ends the output
   };
   for (const auto& c : cases) EXPECT_EQ(Written(c.text), c.bytes);
 }
@@ -129,7 +129,9 @@ TEST(StandardStreams, ADescriptorThatIsNotOpenIsEbadf) {
 
 TEST(StandardStreams, InputIsReadByteForByte) {
   Pipe pipe;
-  const std::string input = "1000\r\n\x1a" "2000\n3\r";
+  const std::string input =
+      "1000\r\n\x1a"
+      "2000\n3\r";
   ASSERT_EQ(::_write(pipe.write_end(), input.data(), static_cast<unsigned>(input.size())),
             static_cast<int>(input.size()));
   pipe.CloseWrite();
@@ -139,7 +141,10 @@ TEST(StandardStreams, InputIsReadByteForByte) {
     while (const auto line = reader.NextLine()) lines.emplace_back(*line);
   }
   // Ctrl-Z is a byte like any other, and the line reader drops the "\r" of each line end.
-  EXPECT_EQ(lines, (std::vector<std::string>{"1000", "\x1a" "2000", "3"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"1000",
+                                             "\x1a"
+                                             "2000",
+                                             "3"}));
 }
 
 TEST(StandardStreams, RedirectedStandardInputIsSwitchedToBinaryMode) {

@@ -81,7 +81,8 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM focus) {
 
 BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
   const std::string name = ClassOf(window);
-  if (name != "TApplication" && name != "TForm1" && name != "TInfo" && name != "#32770") return TRUE;
+  if (name != "TApplication" && name != "TForm1" && name != "TInfo" && name != "#32770")
+    return TRUE;
   const Focus focus = FocusOf(window);
   RECT place{};
   GetWindowRect(window, &place);
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
     PostMessageA(application, WM_SYSCOMMAND, SC_RESTORE, 0);
     return 0;
   }
-  std::fputs("usage: pavik-probe windows|settingchange|endsession|restore|close|minimize CLASS\n", stderr);
+  std::fputs("usage: pavik-probe windows|settingchange|endsession|restore|close|minimize CLASS\n",
+             stderr);
   return 2;
 }

@@ -67,13 +67,17 @@ LRESULT TForm1::Message(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void TForm1::Click(HWND control) {
-  if (control == Control("Button1")) Button1Click();
-  else if (control == Control("Button2")) Button2Click();
+  if (control == Control("Button1"))
+    Button1Click();
+  else if (control == Control("Button2"))
+    Button2Click();
 }
 
 void TForm1::MenuClick(std::string_view item) {
-  if (item == "About1") About1Click();
-  else if (item == "Esci1") Esci1Click();
+  if (item == "About1")
+    About1Click();
+  else if (item == "Esci1")
+    Esci1Click();
 }
 
 void TForm1::KeyDown(HWND control, WPARAM key) {

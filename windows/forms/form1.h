@@ -21,11 +21,11 @@ class TForm1 : public TForm {
  public:
   TForm1();
 
-  void Button1Click();  // lire to euro
-  void Button2Click();  // euro to lire
+  void Button1Click();            // lire to euro
+  void Button2Click();            // euro to lire
   void Edit1KeyDown(WPARAM key);  // Enter moves the focus to Button1
-  void About1Click();   // shows the Info window
-  void Esci1Click();    // ends the program at once, exit status 1
+  void About1Click();             // shows the Info window
+  void Esci1Click();              // ends the program at once, exit status 1
 
  protected:
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override;

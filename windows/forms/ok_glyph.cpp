@@ -55,13 +55,16 @@ void DrawGlyphButton(const DRAWITEMSTRUCT& item, bool is_default) {
   DrawOkGlyph(dc, left, middle - kGlyphSize / 2, enabled);
 
   SetBkMode(dc, TRANSPARENT);
-  RECT text_place{left + kGlyphSize + kSpacing, middle - text.cy / 2, left + width, middle + text.cy};
+  RECT text_place{left + kGlyphSize + kSpacing, middle - text.cy / 2, left + width,
+                  middle + text.cy};
   if (enabled) {
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    DrawTextA(dc, caption.c_str(), length, &text_place, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextA(dc, caption.c_str(), length, &text_place,
+              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
   } else {
-    DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(caption.c_str()), static_cast<WPARAM>(length),
-               text_place.left, text_place.top, 0, 0, DST_TEXT | DSS_DISABLED);
+    DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(caption.c_str()),
+               static_cast<WPARAM>(length), text_place.left, text_place.top, 0, 0,
+               DST_TEXT | DSS_DISABLED);
   }
   if ((item.itemState & ODS_FOCUS) != 0) {
     RECT focus = face;

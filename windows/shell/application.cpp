@@ -35,11 +35,12 @@ std::string TitleFromProgramFile(std::string_view program_file) {
 }
 
 TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
-  icon_ = static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                        GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  small_icon_ = static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXSMICON),
-                                              GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  icon_ =
+      static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                    GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  small_icon_ =
+      static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                    GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   if (icon_ == nullptr) icon_ = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
   if (small_icon_ == nullptr) small_icon_ = icon_;
 
@@ -51,7 +52,8 @@ TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
   window_class.hIconSm = small_icon_;
   window_class.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   window_class.lpszClassName = kWindowClass;
-  if (RegisterClassExA(&window_class) == 0) throw std::runtime_error("Cannot register TApplication");
+  if (RegisterClassExA(&window_class) == 0)
+    throw std::runtime_error("Cannot register TApplication");
 
   Application = this;
   title_ = TitleFromProgramFile(ProgramFile());
@@ -65,7 +67,8 @@ TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
     throw std::runtime_error("Cannot create the application window");
   }
   HMENU system_menu = GetSystemMenu(window_, FALSE);
-  for (UINT command : {UINT{SC_MAXIMIZE}, UINT{SC_SIZE}, UINT{SC_MOVE}}) DeleteMenu(system_menu, command, MF_BYCOMMAND);
+  for (UINT command : {UINT{SC_MAXIMIZE}, UINT{SC_SIZE}, UINT{SC_MOVE}})
+    DeleteMenu(system_menu, command, MF_BYCOMMAND);
 }
 
 TApplication::~TApplication() {
@@ -185,7 +188,8 @@ LRESULT TApplication::Message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_CLOSE: {
       const TForm* main = MainForm();
-      if (main != nullptr && main->Handle() != nullptr) PostMessageA(main->Handle(), WM_CLOSE, 0, 0);
+      if (main != nullptr && main->Handle() != nullptr)
+        PostMessageA(main->Handle(), WM_CLOSE, 0, 0);
       return 0;
     }
     case WM_SYSCOMMAND:
@@ -211,8 +215,8 @@ LRESULT TApplication::Message(UINT message, WPARAM wparam, LPARAM lparam) {
       // The application window itself takes no input: activating it (its taskbar button while
       // the program is not minimized) hands the activation to the main window.
       if (LOWORD(wparam) != WA_INACTIVE) {
-        if (const TForm* main = MainForm(); !minimized_ && main != nullptr && main->Visible() &&
-                                            IsWindowEnabled(main->Handle())) {
+        if (const TForm* main = MainForm();
+            !minimized_ && main != nullptr && main->Visible() && IsWindowEnabled(main->Handle())) {
           SetActiveWindow(main->Handle());
         }
         return 0;

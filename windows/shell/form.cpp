@@ -111,7 +111,8 @@ void TForm::MakeMenu() {
     HMENU parent = item.popup < 0 ? menu_ : popups[static_cast<std::size_t>(item.popup)];
     if (item.opens) {
       popups[i] = CreatePopupMenu();
-      AppendMenuA(parent, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(popups[i]), item.caption);
+      AppendMenuA(parent, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(popups[i]),
+                  item.caption);
     } else {
       AppendMenuA(parent, MF_STRING, kFirstMenuId + i, item.caption);
     }
@@ -134,7 +135,8 @@ void TForm::MakeControls() {
         style |= static_cast<DWORD>(SS_ETCHEDFRAME);
         break;
       case ControlKind::kLabel:
-        style |= static_cast<DWORD>(SS_NOPREFIX | (Has(design.flags, ControlFlag::kCentred) ? SS_CENTER : SS_LEFT));
+        style |= static_cast<DWORD>(
+            SS_NOPREFIX | (Has(design.flags, ControlFlag::kCentred) ? SS_CENTER : SS_LEFT));
         break;
       case ControlKind::kImage:
         style |= static_cast<DWORD>(SS_ICON);
@@ -157,10 +159,10 @@ void TForm::MakeControls() {
     if (Has(design.flags, ControlFlag::kDisabled)) style |= WS_DISABLED;
     HWND parent = design.parent < 0 ? window_ : controls_[static_cast<std::size_t>(design.parent)];
     const LayoutRect place = scale_.Apply(design.rect);
-    HWND control = CreateWindowExA(ex_style, window_class, design.text, style, place.left,
-                                   place.top, place.width, place.height, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)),
-                                   instance, nullptr);
+    HWND control = CreateWindowExA(
+        ex_style, window_class, design.text, style, place.left, place.top, place.width,
+        place.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)),
+        instance, nullptr);
     if (control == nullptr) throw std::runtime_error(std::string("Cannot create ") + design.name);
     controls_.push_back(control);
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(design.flags)), FALSE);
@@ -184,7 +186,8 @@ void TForm::MakeControls() {
 }
 
 HFONT TForm::FontFor(ControlFlag flags) const {
-  return fonts_[(Has(flags, ControlFlag::kBold) ? 1 : 0) + (Has(flags, ControlFlag::kUnderline) ? 2 : 0)];
+  return fonts_[(Has(flags, ControlFlag::kBold) ? 1 : 0) +
+                (Has(flags, ControlFlag::kUnderline) ? 2 : 0)];
 }
 
 void TForm::SizeToText(HWND label, const LayoutControl& design) {
@@ -233,15 +236,18 @@ HWND TForm::Control(std::string_view name) const {
 }
 
 bool TForm::IsControl(HWND window) const {
-  return window != nullptr && std::find(controls_.begin(), controls_.end(), window) != controls_.end();
+  return window != nullptr &&
+         std::find(controls_.begin(), controls_.end(), window) != controls_.end();
 }
 
 std::vector<HWND> TForm::TabOrder() const {
   std::vector<std::pair<int, HWND>> stops;
   for (std::size_t i = 0; i < controls_.size(); ++i) {
-    if (layout_.controls[i].tab_order >= 0) stops.emplace_back(layout_.controls[i].tab_order, controls_[i]);
+    if (layout_.controls[i].tab_order >= 0)
+      stops.emplace_back(layout_.controls[i].tab_order, controls_[i]);
   }
-  std::sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(stops.begin(), stops.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<HWND> order;
   for (const auto& stop : stops) order.push_back(stop.second);
   return order;
@@ -438,9 +444,10 @@ LRESULT TForm::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
       }
       const auto it = std::find(controls_.begin(), controls_.end(), control);
-      const bool black = it != controls_.end() &&
-                         Has(layout_.controls[static_cast<std::size_t>(it - controls_.begin())].flags,
-                             ControlFlag::kBold);
+      const bool black =
+          it != controls_.end() &&
+          Has(layout_.controls[static_cast<std::size_t>(it - controls_.begin())].flags,
+              ControlFlag::kBold);
       SetTextColor(dc, black ? RGB(0, 0, 0) : GetSysColor(COLOR_WINDOWTEXT));
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
@@ -457,15 +464,30 @@ LRESULT TForm::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       GetScrollInfo(window_, bar, &info);
       int position = info.nPos;
       switch (LOWORD(wparam)) {
-        case SB_LINEUP: position -= scale_.Apply(8); break;
-        case SB_LINEDOWN: position += scale_.Apply(8); break;
-        case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
-        case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
+        case SB_LINEUP:
+          position -= scale_.Apply(8);
+          break;
+        case SB_LINEDOWN:
+          position += scale_.Apply(8);
+          break;
+        case SB_PAGEUP:
+          position -= static_cast<int>(info.nPage);
+          break;
+        case SB_PAGEDOWN:
+          position += static_cast<int>(info.nPage);
+          break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: position = info.nTrackPos; break;
-        case SB_TOP: position = 0; break;
-        case SB_BOTTOM: position = info.nMax; break;
-        default: break;
+        case SB_THUMBPOSITION:
+          position = info.nTrackPos;
+          break;
+        case SB_TOP:
+          position = 0;
+          break;
+        case SB_BOTTOM:
+          position = info.nMax;
+          break;
+        default:
+          break;
       }
       ScrollTo(bar, position);
       return 0;

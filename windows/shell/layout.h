@@ -44,8 +44,8 @@ struct LayoutRect {
 struct LayoutControl {
   const char* name;
   ControlKind kind;
-  int parent;  // index of the control that carries it, -1 for the window's client area
-  LayoutRect rect;  // within the parent
+  int parent;        // index of the control that carries it, -1 for the window's client area
+  LayoutRect rect;   // within the parent
   const char* text;  // ANSI code page text
   ControlFlag flags;
   int tab_order;  // -1: not a tab stop
@@ -62,7 +62,7 @@ struct Layout {
   const char* class_name;
   const char* name;
   const char* caption;
-  int left, top;  // on the screen, never scaled
+  int left, top;                    // on the screen, never scaled
   int client_width, client_height;  // below the menu bar
   std::span<const LayoutControl> controls;
   std::span<const LayoutMenuItem> menu;
