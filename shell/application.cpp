@@ -38,11 +38,15 @@ QIcon LoadProgramIcon() {
   return icon;
 }
 
-// X11 keeps a window to its forms' taskbar rules (skip-taskbar state, transient windows); the
-// offscreen platform shows nothing and lets the tests see the same windows.
+// An X window manager keeps a window to its forms' taskbar rules (skip-taskbar state,
+// transient windows); the offscreen platform shows nothing and lets the tests see the same
+// windows. The X server of a Wayland session (XWayland) is managed by the compositor, which
+// does not hand the focus on from the application window: there the main window stays the
+// program's entry.
 bool HasApplicationWindow() {
   const QString platform = QGuiApplication::platformName();
-  return platform == QLatin1String("xcb") || platform == QLatin1String("offscreen");
+  if (platform == QLatin1String("offscreen")) return true;
+  return platform == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 std::unique_ptr<QWindow> MakeApplicationWindow(const QString& title, const QIcon& icon) {

@@ -21,7 +21,8 @@
 //
 // The application window exists on X11 and on the offscreen platform of the tests, where no
 // desktop sees it; on any other platform (a native Wayland session) a second top-level window
-// would be a second taskbar entry there, and the main window is the program's entry.
+// would be a second taskbar entry, and under XWayland the compositor does not pass the focus
+// on from it: there the main window is the program's entry.
 //
 // The loop ends with status 0 when the main window is closed or the desktop session ends
 // (Terminate), or at once from inside a handler with the status given (Halt). Run() then runs
