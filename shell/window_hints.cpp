@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <xcb/xcb.h>
 
 namespace pavik {
@@ -32,13 +33,9 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 }
 
 xcb_window_t WindowOf(QWidget* window) { return static_cast<xcb_window_t>(window->winId()); }
+xcb_window_t WindowOf(QWindow* window) { return static_cast<xcb_window_t>(window->winId()); }
 
-}  // namespace
-
-void SetWindowIconName(QWidget* window, const QString& name) {
-  xcb_connection_t* connection = X11Connection();
-  if (connection == nullptr || window == nullptr) return;
-  const xcb_window_t id = WindowOf(window);
+void SetIconName(xcb_connection_t* connection, xcb_window_t id, const QString& name) {
   const QByteArray utf8 = name.toUtf8();
   const QByteArray latin1 = name.toLatin1();
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_ICON_NAME"),
@@ -46,6 +43,29 @@ void SetWindowIconName(QWidget* window, const QString& name) {
                       utf8.constData());
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING,
                       8, static_cast<std::uint32_t>(latin1.size()), latin1.constData());
+  xcb_flush(connection);
+}
+
+}  // namespace
+
+void SetWindowIconName(QWidget* window, const QString& name) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr || window == nullptr) return;
+  SetIconName(connection, WindowOf(window), name);
+}
+
+void SetWindowIconName(QWindow* window, const QString& name) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr || window == nullptr) return;
+  SetIconName(connection, WindowOf(window), name);
+}
+
+void SetTransientFor(QWidget* window, QWindow* owner) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr || window == nullptr || owner == nullptr) return;
+  const xcb_window_t owner_id = WindowOf(owner);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, WindowOf(window),
+                      XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner_id);
   xcb_flush(connection);
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program as a user meets it: the real binary on a virtual X server with a real window
-# manager, typed at with xdotool, its windows read with xprop and xwininfo and its fields read
+# manager and a panel (tint2, which labels its task buttons with the window title), typed at
+# with xdotool and clicked at on the panel, its windows read with xprop and xwininfo and its fields read
 # through the accessibility bus as a screen reader reads them.
 #
 #   e2e_test.sh PROGRAM OUTPUT_FOLDER TITLE LAYOUT
@@ -8,8 +9,8 @@
 # TITLE is the application title the build gives the program, LAYOUT the converter window's
 # layout file as the program is compiled from it.
 #
-# Starts its own Xvfb (-noreset, on a free display number), openbox and session bus, and ends
-# them. Writes the screenshot of both windows to OUTPUT_FOLDER/pavik-windows.png.
+# Starts its own Xvfb (-noreset, on a free display number), openbox, tint2 and session bus, and
+# ends them. Writes the screenshot of both windows to OUTPUT_FOLDER/pavik-windows.png.
 set -uo pipefail
 
 program=$(realpath "${1:?program}")
@@ -30,11 +31,13 @@ fi
 work=$(mktemp -d)
 server_pid=""
 wm_pid=""
+panel_pid=""
 pavik_pid=""
 listener_pid=""
 cleanup() {
   [ -n "$listener_pid" ] && kill "$listener_pid" 2>/dev/null
   [ -n "$pavik_pid" ] && kill "$pavik_pid" 2>/dev/null
+  [ -n "$panel_pid" ] && kill "$panel_pid" 2>/dev/null
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
   wait 2>/dev/null
@@ -84,6 +87,39 @@ openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 wait_for eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
   { echo "FAIL: the window manager did not start"; exit 1; }
+# The panel along the bottom edge: each task button a red box, 10 pixels apart, with the
+# window's title in white; a click on a task iconifies it when it is active and activates it
+# otherwise, as in tint2's own default configuration.
+panel_height=30
+cat >"$work/tint2rc" <<PANEL
+panel_items = T
+panel_size = 100% $panel_height
+panel_position = bottom center horizontal
+panel_padding = 0 0 0
+rounded = 0
+border_width = 0
+background_color = #000000 100
+border_color = #000000 0
+rounded = 0
+border_width = 0
+background_color = #ff0000 100
+border_color = #000000 0
+panel_background_id = 1
+taskbar_background_id = 0
+task_background_id = 2
+task_active_background_id = 2
+task_iconified_background_id = 2
+taskbar_padding = 0 0 10
+task_text = 1
+task_icon = 0
+task_font_color = #ffffff 100
+task_maximum_size = 250 $panel_height
+task_padding = 4 0 4
+mouse_left = toggle_iconify
+PANEL
+tint2 -c "$work/tint2rc" >"$work/tint2.log" 2>&1 &
+panel_pid=$!
+wait_for eval 'xdotool search --class tint2 >/dev/null' || { echo "FAIL: the panel did not start"; exit 1; }
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset QT_QPA_PLATFORM
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
@@ -102,6 +138,26 @@ start() {  # start [ARGS...]: the program, and its converter window found
     wait_for has_field "Edit1"
 }
 find_window() { xdotool search --all --pid "$pavik_pid" --name "^$1\$" 2>/dev/null | head -1 | grep .; }
+hex() { printf '0x%x\n' "$1"; }
+# The program's windows that the window manager manages, in hexadecimal, and those of them on
+# the taskbar.
+managed_windows() {
+  local w
+  for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //' | tr -d ','); do
+    [ "$(prop "$w" _NET_WM_PID | sed 's/.*= //')" = "$pavik_pid" ] && hex "$w"
+  done
+}
+taskbar_windows() {
+  local w
+  for w in $(managed_windows); do
+    prop "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || echo "$w"
+  done
+}
+# The error box: a window of the program's captioned with the title, not the application window.
+find_box() {
+  xdotool search --all --pid "$pavik_pid" --name "^$title\$" 2>/dev/null |
+    while read -r w; do [ "$(hex "$w")" = "$appwin" ] || echo "$w"; done | head -1 | grep .
+}
 finish() {  # finish: sets status to the program's exit status, once it ended (within 10 s)
   local tries=100
   while kill -0 "$pavik_pid" 2>/dev/null && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
@@ -149,6 +205,14 @@ result_contrast() {
   import -window root "$work/screen.png" 2>/dev/null &&
     /usr/bin/python3 "$here/contrast.py" "$work/screen.png" $(field_box 2) | cut -d' ' -f1
 }
+# The panel's task buttons: runs of the task red along the panel's top row of pixels.
+panel_tasks() {
+  import -window root "$work/panel.png" 2>/dev/null &&
+    convert "$work/panel.png" -crop "800x1+0+$((600 - panel_height))" +repage -depth 8 txt:- |
+    awk -F'[ ]+' 'NR > 1 {red = ($3 == "#FF0000"); if (red && !was) n++; was = red} END {print n + 0}'
+}
+click_task() { xdotool mousemove 20 $((600 - panel_height / 2)) click 1; }
+iconic() { prop "$1" WM_STATE | grep -q "window state: Iconic"; }
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a + 0 >= b + 0)}'; }
 heard() { grep -qxF "$1" "$work/heard"; }
 
@@ -158,6 +222,29 @@ check "the caption is the window's own" eval "xprop -id $form1 WM_NAME | grep -q
 check "the icon name is the application title" \
   eval "xprop -id $form1 _NET_WM_ICON_NAME | grep -q '= \"$title\"'"
 check "the window class is the desktop entry's" eval "xprop -id $form1 WM_CLASS | grep -q '\"pavik\", \"pavik\"'"
+
+# --- one taskbar entry, titled with the application title ----------------------------------
+appwin=$(taskbar_windows | head -1)
+check "exactly one of the program's windows is on the taskbar ($(taskbar_windows | tr '\n' ' '))" \
+  eval "[ \$(taskbar_windows | wc -l) -eq 1 ] && [ \$(managed_windows | wc -l) -ge 2 ]"
+check "… the application window, named with the title" \
+  eval "prop $appwin _NET_WM_NAME | grep -qx '_NET_WM_NAME(UTF8_STRING) = \"$title\"' &&
+        prop $appwin _NET_WM_ICON_NAME | grep -q '= \"$title\"' &&
+        prop $appwin WM_CLASS | grep -q '\"pavik\", \"pavik\"'"
+check "… the converter window is transient for it" \
+  eval "prop $form1 WM_TRANSIENT_FOR | grep -qi 'window id # $appwin\$'"
+# One pixel, its shape outside it: nothing of it reaches the screen.
+appwin_shape=$(xwininfo -shape -id "$appwin" | awk '/Window shape extents:/ {print $4}')
+check "… and it shows nothing: 1x1, shaped to ${appwin_shape:-nothing} beyond its pixel" \
+  eval "[ \"\$(size_of $appwin)\" = 1x1 ] && mapped $appwin && echo '$appwin_shape' | grep -Eq '^[0-9]+x[0-9]+\+([1-9]|[0-9]+\+[1-9])'"
+check "the panel shows one task button (counted $(panel_tasks))" wait_for eval '[ "$(panel_tasks)" = 1 ]'
+import -window root -crop "800x$panel_height+0+$((600 - panel_height))" +repage "$out/pavik-panel.png" 2>/dev/null
+click_task
+check "clicking it, the program's task, minimizes the converter window with it" \
+  wait_for eval "iconic $appwin && unmapped $form1"
+click_task
+check "clicking it again restores the converter window" wait_for eval "mapped $form1 && ! iconic $appwin"
+check "… active, the amount field focused" eval "wait_for active_is $form1 && wait_for amount_focused"
 width=$(xwininfo -id "$form1" | awk '/Width:/ {print $2}')
 height=$(xwininfo -id "$form1" | awk '/Height:/ {print $2}')
 # The virtual screen is at 96 dots per inch, where the design is not scaled.
@@ -226,7 +313,8 @@ wait_for find_window Info && info=$(find_window Info)
 check "Alt+I shows the Info window" test -n "$info"
 if [ -n "$info" ]; then
   check "Info stays off the taskbar" eval "xprop -id $info _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR"
-  check "… and is the program's only such window" eval "! xprop -id $form1 _NET_WM_STATE | grep -q SKIP_TASKBAR"
+  check "… the application window still the program's one taskbar entry" \
+    eval "[ \"\$(taskbar_windows)\" = $appwin ]"
   check "Info is not kept above the converter window" eval "! xprop -id $info WM_TRANSIENT_FOR | grep -q 'window id'"
   check "Info is active" wait_for active_is "$info"
   info_named() { tree | awk -F'\t' '($2 == "frame" || $2 == "dialog") && $3 == "Info"' | grep -q .; }
@@ -243,6 +331,7 @@ if [ -n "$info" ]; then
     "xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ' ' | tr ',' '\n' | tail -1 | grep -qi \$(printf '0x%x' $form1)"
   xdotool windowminimize --sync "$form1" >/dev/null 2>&1
   check "minimizing the converter window hides Info with it" wait_for unmapped "$info"
+  check "… and minimizes the taskbar entry" wait_for iconic "$appwin"
   xdotool windowactivate "$form1" >/dev/null 2>&1
   check "restoring it brings Info back" wait_for mapped "$info"
   check "… the converter window active" wait_for active_is "$form1"
@@ -254,6 +343,30 @@ if [ -n "$info" ]; then
   xdotool windowactivate "$form1" >/dev/null 2>&1
   check "minimized from Info and restored, Info is active again" wait_for active_is "$info"
   check "… the focus on its OK button" wait_for eval "tree | awk -F'\t' '\$3 == \"OK\" && \$5 ~ /focused/' | grep -q ."
+  # From the panel, while another program has the focus: choosing the program's task
+  # activates the application window, which hands the activation on to Info.
+  xmessage -geometry +0+0 other program >/dev/null 2>&1 &
+  other_pid=$!
+  other=""
+  wait_for eval "xdotool search --all --pid $other_pid --name xmessage" &&
+    other=$(xdotool search --all --pid "$other_pid" --name xmessage | head -1)
+  xdotool windowactivate --sync "$other" >/dev/null 2>&1
+  wait_for active_is "$other"
+  click_task
+  check "the panel's task brings the program back to Info, active" wait_for active_is "$info"
+  check "… its OK button focused" wait_for eval "tree | awk -F'\t' '\$3 == \"OK\" && \$5 ~ /focused/' | grep -q ."
+  kill "$other_pid" 2>/dev/null
+  wait "$other_pid" 2>/dev/null
+  # With the converter window active, the task minimizes the program, Info with it, and
+  # brings both back.
+  xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+  wait_for active_is "$form1"
+  click_task
+  check "the panel's task minimizes the program with Info shown" \
+    wait_for eval "iconic $appwin && unmapped $form1 && unmapped $info"
+  click_task
+  check "… and restores both windows, the converter window active" \
+    wait_for eval "mapped $form1 && mapped $info && active_is $form1"
   xdotool windowactivate --sync "$form1" >/dev/null 2>&1
   # Info minimized by itself stays minimized when the program is minimized and restored.
   xdotool windowminimize --sync "$info" >/dev/null 2>&1
@@ -280,7 +393,7 @@ keys ctrl+a
 xdotool type --delay 40 "+INF"
 keys Return Return
 box=""
-wait_for find_window "$title" && box=$(find_window "$title")
+wait_for find_box && box=$(find_box)
 check "+INF, Enter, Enter opens the error box" test -n "$box"
 if [ -n "$box" ]; then
   check "… with the message" eval "tree | grep -q 'Invalid floating point operation\\.'"
@@ -298,7 +411,7 @@ if [ -n "$box" ]; then
   check "… while the converter window takes no input" eval "! (field_states Edit1 | grep -q sensitive)"
   check "… the unit has changed, the result has not" eval "[ \"\$(unit_label)\" = Euro ] && [ \"\$(field Edit2)\" = 0.52 ]"
   keys Return
-  check "Enter closes it" wait_for eval "! xdotool search --all --pid $pavik_pid --name '^$title\$' >/dev/null"
+  check "Enter closes it" wait_for eval "! find_box >/dev/null"
   check "… and the converter window is active and usable again" wait_for eval \
     "[ \"\$(xdotool getactivewindow)\" = $form1 ] && field_states Edit1 | grep -q sensitive"
   check "… the focus on the button that was pressed" wait_for focused_is "Lire -> Euro"

@@ -1,5 +1,6 @@
-// The application object: title, error guard and error box, the exit statuses of the event
-// loop, and the end of the session by SIGTERM.
+// The application object: title, the application window that carries it, error guard and
+// error box, the exit statuses of the event loop, and the end of the session by SIGTERM.
+#include <algorithm>
 #include <csignal>
 #include <stdexcept>
 
@@ -8,8 +9,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/program.h"
 #include "core/math_error.h"
@@ -66,6 +69,92 @@ class ApplicationTest : public QObject {
     QCOMPARE(Form1->windowHandle()->title(), QStringLiteral("Lire <-> Euro"));
     QVERIFY(QGuiApplication::applicationDisplayName() != pavik::test::kTitle);
     QVERIFY(!QApplication::windowIcon().isNull());
+  }
+
+  // The title's own window, the program's taskbar entry: shown with the main window, one
+  // pixel shaped to nothing, never a form, hidden by the exit sequence.
+  void applicationWindowCarriesTheTitle() {
+    TApplication application("/usr/bin/pavik");
+    QWindow* window = application.ApplicationWindow();
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->title(), QStringLiteral("pavik"));
+    application.SetTitle(pavik::test::kTitle);
+    QCOMPARE(window->title(), pavik::test::kTitle);
+    application.CreateForm(Form1);
+    QVERIFY(!window->isVisible());
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QVERIFY(window->isVisible());
+    QVERIFY(window != Form1->windowHandle());
+    QCOMPARE(Form1->windowHandle()->title(), QStringLiteral("Lire <-> Euro"));
+    QCOMPARE(window->size(), QSize(1, 1));
+    QVERIFY(window->flags() & Qt::FramelessWindowHint);
+    QVERIFY(!window->mask().isEmpty());
+    QVERIFY(!window->mask().intersects(QRect(QPoint(0, 0), window->size())));
+    application.ExitSequence();
+    QVERIFY(!window->isVisible());
+  }
+
+  // Minimizing either the converter window or the application window minimizes both and hides
+  // Info; restoring either restores both and shows Info again.
+  void minimizedTogether_data() {
+    QTest::addColumn<bool>("minimize_converter");
+    QTest::addColumn<bool>("restore_converter");
+    QTest::newRow("converter window, restored from it") << true << true;
+    QTest::newRow("converter window, restored from the taskbar") << true << false;
+    QTest::newRow("from the taskbar, restored from it") << false << false;
+    QTest::newRow("from the taskbar, restored from the converter window") << false << true;
+  }
+  void minimizedTogether() {
+    QFETCH(bool, minimize_converter);
+    QFETCH(bool, restore_converter);
+    pavik::test::Program program;
+    QVERIFY(program.Ready());
+    QWindow* window = Application->ApplicationWindow();
+    Info->Show();
+    QVERIFY(pavik::test::BecomesActive(Info));
+    if (minimize_converter) {
+      Form1->showMinimized();
+    } else {
+      window->showMinimized();
+    }
+    QTRY_VERIFY(Form1->isMinimized());
+    QTRY_COMPARE(window->windowState(), Qt::WindowMinimized);
+    QTRY_VERIFY(!Info->isVisible());
+    if (restore_converter) {
+      Form1->showNormal();
+    } else {
+      window->showNormal();
+    }
+    QTRY_VERIFY(!Form1->isMinimized());
+    QTRY_COMPARE(window->windowState(), Qt::WindowNoState);
+    QTRY_VERIFY(Info->isVisible());
+    QVERIFY(!Info->isMinimized());
+  }
+
+  // The desktop activates the application window when its taskbar entry is chosen: the form
+  // that was active last becomes active again.
+  void activationPassesOn_data() {
+    QTest::addColumn<bool>("info");
+    QTest::newRow("the converter window") << false;
+    QTest::newRow("Info") << true;
+  }
+  void activationPassesOn() {
+    QFETCH(bool, info);
+    pavik::test::Program program;
+    QVERIFY(program.Ready());
+    Info->Show();
+    QWidget* last = info ? static_cast<QWidget*>(Info) : static_cast<QWidget*>(Form1);
+    last->activateWindow();
+    QVERIFY(pavik::test::BecomesActive(last));
+    QWindow* window = Application->ApplicationWindow();
+    QSignalSpy focus(qGuiApp, &QGuiApplication::focusWindowChanged);
+    window->requestActivate();
+    QTRY_VERIFY(std::any_of(focus.begin(), focus.end(), [window](const QList<QVariant>& args) {
+      return args.value(0).value<QWindow*>() == window;
+    }));
+    QTRY_COMPARE(QGuiApplication::focusWindow(), last->windowHandle());
+    QCOMPARE(QApplication::activeWindow(), last);
   }
 
   void guardShowsTheMessage_data() {
