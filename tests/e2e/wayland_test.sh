@@ -62,9 +62,12 @@ export PAVIK_LOCALE_CONFIG="$work/locale" LC_ALL=C.UTF-8
 pavik_pid=$!
 form1=""
 find_form1() { form1=$(xdotool search --all --pid "$pavik_pid" --name '^Lire <-> Euro$' 2>/dev/null | head -1); [ -n "$form1" ]; }
-result() { /usr/bin/python3 "$here/a11y_tree.py" "$pavik_pid" 2>/dev/null |
-             awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"' | sed -n 2p | cut -f4; }
-result_is() { [ "$(result)" = "$1" ]; }
+field() {  # field N: the text of the converter window's Nth text field
+  /usr/bin/python3 "$here/a11y_tree.py" "$pavik_pid" 2>/dev/null |
+    awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"' | sed -n "$1p" | cut -f4
+}
+amount_is() { [ "$(field 1)" = "$1" ]; }
+result_is() { [ "$(field 2)" = "$1" ]; }
 # The first X client makes XWayland start: allow for it.
 wait_for find_form1 || wait_for find_form1
 check "the converter window appears on XWayland with its caption" test -n "$form1"
@@ -72,7 +75,15 @@ check "the toolkit said nothing about Wayland" eval "! grep -i wayland '$work/pa
 if [ -n "$form1" ]; then
   wait_for result_is 0
   xdotool windowactivate --sync "$form1" >/dev/null 2>&1 || xdotool windowfocus --sync "$form1" >/dev/null 2>&1
-  xdotool type --delay 40 1000
+  # The compositor hands the keyboard to a new XWayland window a moment after it maps, and
+  # keys sent before then are lost: type the amount again until all of it has arrived.
+  for attempt in 1 2 3 4 5; do
+    xdotool key --delay 40 ctrl+a
+    xdotool type --delay 40 1000
+    wait_for amount_is 1000 && break
+    echo "note: keys were lost on the way in (the field shows \"$(field 1)\"): typing again"
+  done
+  check "the typed amount reaches the amount field" amount_is 1000
   xdotool key --delay 40 Return Return
   check "1000, Enter, Enter shows 0.52" wait_for result_is 0.52
   xdotool key --delay 40 alt+f
