@@ -23,49 +23,13 @@ client_width=$(designed clientWidth)
 client_height=$(designed clientHeight)
 [ -n "$client_width" ] && [ -n "$client_height" ] || { echo "FAIL: no client area in $layout"; exit 1; }
 
-if [ -z "${PAVIK_E2E_IN_BUS:-}" ]; then
-  export PAVIK_E2E_IN_BUS=1
-  exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
-fi
+source "$here/harness.sh" "$@"
 
-work=$(mktemp -d)
 server_pid=""
 wm_pid=""
 panel_pid=""
-pavik_pid=""
 listener_pid=""
-cleanup() {
-  [ -n "$listener_pid" ] && kill "$listener_pid" 2>/dev/null
-  [ -n "$pavik_pid" ] && kill "$pavik_pid" 2>/dev/null
-  [ -n "$panel_pid" ] && kill "$panel_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok: $what"
-  else
-    failed=$((failed + 1))
-    echo "FAIL: $what"
-  fi
-}
-wait_for() {  # wait_for COMMAND...: true once COMMAND succeeds, within 10 s
-  local tries=100
-  while ! "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
+stop_at_exit=(listener_pid pavik_pid panel_pid wm_pid server_pid)
 
 # --- the session: X server, window manager, accessibility bus ---------------------------------
 for display in $(seq 90 190); do
@@ -157,14 +121,6 @@ taskbar_windows() {
 find_box() {
   xdotool search --all --pid "$pavik_pid" --name "^$title\$" 2>/dev/null |
     while read -r w; do [ "$(hex "$w")" = "$appwin" ] || echo "$w"; done | head -1 | grep .
-}
-finish() {  # finish: sets status to the program's exit status, once it ended (within 10 s)
-  local tries=100
-  while kill -0 "$pavik_pid" 2>/dev/null && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
-  kill -0 "$pavik_pid" 2>/dev/null && kill -9 "$pavik_pid"
-  wait "$pavik_pid"
-  status=$?
-  pavik_pid=""
 }
 tree() { /usr/bin/python3 "$here/a11y_tree.py" "$pavik_pid" 2>/dev/null; }
 # The two text fields of the converter window, in the order of the form: Edit1, then Edit2.

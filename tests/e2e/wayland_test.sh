@@ -9,36 +9,10 @@ set -uo pipefail
 program=$(realpath "${1:?program}")
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ -z "${PAVIK_E2E_IN_BUS:-}" ]; then
-  export PAVIK_E2E_IN_BUS=1
-  exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
-fi
+source "$here/harness.sh" "$@"
 
-work=$(mktemp -d)
-chmod 700 "$work"
 weston_pid=""
-pavik_pid=""
-cleanup() {
-  [ -n "$pavik_pid" ] && kill "$pavik_pid" 2>/dev/null
-  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else failed=1; echo "FAIL: $what"; fi
-}
-wait_for() {  # wait_for COMMAND...: true once COMMAND succeeds, within 10 s
-  local tries=100
-  while ! "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
+stop_at_exit=(pavik_pid weston_pid)
 
 export XDG_RUNTIME_DIR=$work HOME=$work XDG_CONFIG_HOME=$work/config
 # weston's XWayland listens in the X servers' socket folder but does not make it, as X servers
@@ -90,12 +64,7 @@ if [ -n "$form1" ]; then
   sleep 0.3
   xdotool key e
 fi
-tries=100
-while kill -0 "$pavik_pid" 2>/dev/null && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
-kill -0 "$pavik_pid" 2>/dev/null && kill -9 "$pavik_pid"
-wait "$pavik_pid"
-status=$?
-pavik_pid=""
+finish
 check "File > Esci ends it with status 1 (got $status)" test "$status" = 1
 [ $failed = 0 ] || { echo "--- program's output"; cat "$work/pavik.log"; }
-exit $failed
+[ "$failed" -eq 0 ]

@@ -1,0 +1,57 @@
+# shellcheck shell=bash
+# What the end-to-end tests of the window program share, sourced first thing by each:
+#
+#   source "$(dirname "$0")/harness.sh" "$@"
+#
+# The test runs again inside a session bus of its own. `work` is a private scratch folder,
+# removed at exit; each variable named in `stop_at_exit` holds a process id or nothing, and
+# those processes are killed at exit, in that order. `check` counts in `passed` and `failed`;
+# `finish` waits for the program that `pavik_pid` names to end and sets `status`.
+
+if [ -z "${PAVIK_E2E_IN_BUS:-}" ]; then
+  export PAVIK_E2E_IN_BUS=1
+  exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
+fi
+
+work=$(mktemp -d)
+stop_at_exit=()
+pavik_pid=""
+cleanup() {
+  local name
+  for name in "${stop_at_exit[@]}"; do
+    [ -n "${!name:-}" ] && kill "${!name}" 2>/dev/null
+  done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "ok: $what"
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $what"
+  fi
+}
+wait_for() {  # wait_for COMMAND...: true once COMMAND succeeds, within 10 s
+  local tries=100
+  while ! "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+finish() {  # finish: sets status to the program's exit status, once it ended (within 10 s)
+  local tries=100
+  while kill -0 "$pavik_pid" 2>/dev/null && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+  kill -0 "$pavik_pid" 2>/dev/null && kill -9 "$pavik_pid"
+  wait "$pavik_pid"
+  status=$?
+  pavik_pid=""
+}
