@@ -5,6 +5,7 @@
 
 #include "platform/settings_source.h"
 #include "windows/shell/guard.h"
+#include "windows/shell/window_class.h"
 
 namespace pavik::win32 {
 
@@ -44,16 +45,7 @@ TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
   if (icon_ == nullptr) icon_ = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
   if (small_icon_ == nullptr) small_icon_ = icon_;
 
-  WNDCLASSEXA window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = instance;
-  window_class.hIcon = icon_;
-  window_class.hIconSm = small_icon_;
-  window_class.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  window_class.lpszClassName = kWindowClass;
-  if (RegisterClassExA(&window_class) == 0)
-    throw std::runtime_error("Cannot register TApplication");
+  RegisterWindowClass(instance, kWindowClass, WindowProc, icon_, small_icon_, nullptr);
 
   Application = this;
   title_ = TitleFromProgramFile(ProgramFile());

@@ -6,6 +6,7 @@
 
 #include "windows/shell/application.h"
 #include "windows/shell/guard.h"
+#include "windows/shell/window_class.h"
 
 namespace pavik::win32 {
 
@@ -39,25 +40,6 @@ LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wparam, LPARAM lpara
   }
 }
 
-void RegisterClassOnce(HINSTANCE instance, const char* name, WNDPROC procedure, HICON icon,
-                       HICON small_icon) {
-  WNDCLASSEXA existing{};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExA(instance, name, &existing) != FALSE) return;
-  WNDCLASSEXA window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = procedure;
-  window_class.hInstance = instance;
-  window_class.hIcon = icon;
-  window_class.hIconSm = small_icon;
-  window_class.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = name;
-  if (RegisterClassExA(&window_class) == 0) {
-    throw std::runtime_error(std::string("Cannot register ") + name);
-  }
-}
-
 bool ModifierHeld(const MSG& message) {
   return message.message == WM_SYSKEYDOWN || GetKeyState(VK_SHIFT) < 0 ||
          GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
@@ -80,9 +62,11 @@ TForm::~TForm() {
 void TForm::MakeHandle() {
   if (window_ != nullptr) return;
   HINSTANCE instance = Application->Instance();
-  RegisterClassOnce(instance, kPanelClass, PanelProc, nullptr, nullptr);
-  RegisterClassOnce(instance, layout_.class_name, WindowProc, Application->Icon(),
-                    Application->SmallIcon());
+  // The system's button face colour, as a class background brush takes it.
+  const auto button_face = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  RegisterWindowClass(instance, kPanelClass, PanelProc, nullptr, nullptr, button_face);
+  RegisterWindowClass(instance, layout_.class_name, WindowProc, Application->Icon(),
+                      Application->SmallIcon(), button_face);
   scale_ = ScaleForScreen();
   fonts_[0] = CreateWindowFont(false, false);
   fonts_[1] = CreateWindowFont(true, false);
