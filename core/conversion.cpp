@@ -31,10 +31,10 @@ constexpr Extended kHalf{0x8000000000000000u, Extended::kBias - 1};
 // double's exponent rebiased from 1023 to 16383.
 constexpr std::uint64_t kEuroRateBits = std::bit_cast<std::uint64_t>(EuroRate);
 static_assert(kEuroRateBits == 0x409E41147AE147AEu);
-constexpr Extended kEuroRate{
-    0x8000000000000000u | ((kEuroRateBits & DoubleFormat::kFractionMask) << 11),
-    static_cast<std::uint16_t>(DoubleFormat::Field(kEuroRateBits) - DoubleFormat::kBias +
-                               Extended::kBias)};
+constexpr Extended kEuroRate{0x8000000000000000u | ((kEuroRateBits & DoubleFormat::kFractionMask)
+                                                    << DoubleFormat::kExtraBits),
+                             static_cast<std::uint16_t>(DoubleFormat::Field(kEuroRateBits) -
+                                                        DoubleFormat::kBias + Extended::kBias)};
 constexpr FixedDivisor kEuroRateDivisor = MakeFixedDivisor(kEuroRate);
 
 constexpr bool IsFiniteDouble(double value) {
@@ -184,10 +184,10 @@ struct DoubleSignificand {
   int carry;
 };
 constexpr DoubleSignificand RoundTo53(std::uint64_t significand) {
-  const std::uint64_t rest = significand & 0x7FF;
-  std::uint64_t kept = significand >> 11;
-  kept += detail::RoundUpToEven(kept, rest, 0x400);
-  if (kept == (std::uint64_t{1} << 53)) return {std::uint64_t{1} << 52, 1};
+  const std::uint64_t rest = significand & DoubleFormat::kExtraMask;
+  std::uint64_t kept = significand >> DoubleFormat::kExtraBits;
+  kept += detail::RoundUpToEven(kept, rest, DoubleFormat::kExtraHalf);
+  if (kept == DoubleFormat::kImplicitBit << 1) return {DoubleFormat::kImplicitBit, 1};
   return {kept, 0};
 }
 
@@ -231,13 +231,13 @@ double HundredthOf(std::uint64_t r, std::uint64_t sign) {
     high = fraction << (leading - 64);
     sticky = true;
   }
-  const std::uint64_t rest = high & 0x7FF;
-  std::uint64_t kept = high >> 11;
+  const std::uint64_t rest = high & DoubleFormat::kExtraMask;
+  std::uint64_t kept = high >> DoubleFormat::kExtraBits;
   // At the tie a sticky bit below it means more than half: up, as for an odd kept part.
-  kept += detail::RoundUpToEven(kept | (sticky ? 1u : 0u), rest, 0x400);
+  kept += detail::RoundUpToEven(kept | (sticky ? 1u : 0u), rest, DoubleFormat::kExtraHalf);
   // r / 25 lies in [2^(63 - leading), 2^(64 - leading)), and r / 100 a quarter of that.
   int exponent = 61 - leading;
-  if (kept == (std::uint64_t{1} << 53)) {
+  if (kept == DoubleFormat::kImplicitBit << 1) {
     kept >>= 1;
     ++exponent;
   }

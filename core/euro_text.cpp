@@ -137,9 +137,10 @@ bool AppendWholeCents(std::string& out, double euro, char decimal_mark) {
     out.push_back('0');
     return true;
   }
-  const auto field = static_cast<int>((bits >> kFractionBits) & 0x7FF);
-  if (field < 1023 - 7 || field >= 1023 + 44) return false;
-  const int shift = 1023 + kFractionBits - field;  // -q: 9 .. 59
+  constexpr int kBias = detail::DoubleFormat::kBias;
+  const int field = detail::DoubleFormat::Field(bits);
+  if (field < kBias - 7 || field >= kBias + 44) return false;
+  const int shift = kBias + kFractionBits - field;  // -q: 9 .. 59
   const std::uint64_t hundred_m = ((bits & (kImplicitBit - 1)) | kImplicitBit) * 100;  // < 2^60
   const std::uint64_t cents = (hundred_m + (std::uint64_t{1} << (shift - 1))) >> shift;
   // r + 50 in 0..100, r taken modulo 2^64.

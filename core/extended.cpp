@@ -8,10 +8,13 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/detail/double_format.h"
+
 namespace pavik {
 namespace {
 
 using detail::Uint128;
+using Double = detail::DoubleFormat;
 
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
@@ -315,57 +318,54 @@ Extended RoundToIntegralGeneral(Extended value, Rounding rounding, FpFlags& flag
 }
 
 double ToDoubleGeneral(Extended value, Rounding rounding, FpFlags& flags) {
-  constexpr std::uint64_t kDoubleSign = std::uint64_t{1} << 63;
-  constexpr std::uint64_t kDoubleInfinity = 0x7FF0000000000000u;
-  constexpr std::uint64_t kDoubleMaxFinite = 0x7FEFFFFFFFFFFFFFu;
-  constexpr std::uint64_t kDoubleQuietBit = std::uint64_t{1} << 51;
-  constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
-  const std::uint64_t sign = value.Sign() ? kDoubleSign : 0;
+  const std::uint64_t sign = value.Sign() ? Double::kSignBit : 0;
   std::uint64_t bits = 0;
   switch (Classify(value)) {
     case Kind::Unsupported:
       flags.invalid = true;
-      bits = kDoubleSign | kDoubleInfinity | kDoubleQuietBit;
+      bits = Double::kSignBit | Double::kInfinityBits | Double::kQuietBit;
       break;
     case Kind::SignallingNaN:
       flags.invalid = true;
       [[fallthrough]];
     case Kind::QuietNaN:
       // The top 52 payload bits under the integer bit, made quiet.
-      bits = sign | kDoubleInfinity | kDoubleQuietBit | ((value.significand >> 11) & kFraction);
+      bits = sign | Double::kInfinityBits | Double::kQuietBit |
+             ((value.significand >> Double::kExtraBits) & Double::kFractionMask);
       break;
     case Kind::Infinity:
-      bits = sign | kDoubleInfinity;
+      bits = sign | Double::kInfinityBits;
       break;
     case Kind::Zero:
       bits = sign;
       break;
     case Kind::Finite: {
       const Unpacked x = Unpack(value);
-      int biased = x.exponent + 1023;
+      int biased = x.exponent + Double::kBias;
       if (biased >= 1) {
-        Split split = SplitLow(x.significand, 11);
+        Split split = SplitLow(x.significand, Double::kExtraBits);
         if (split.tail != Tail::Exact) flags.inexact = true;
         if (Increments(rounding, x.sign, (split.kept & 1) != 0, split.tail)) ++split.kept;
         // kept holds the integer bit at 2^52, so the sum carries a rounding into the exponent.
         const std::uint64_t magnitude =
-            biased >= 0x7FF ? kDoubleInfinity
-                            : (static_cast<std::uint64_t>(biased - 1) << 52) + split.kept;
-        if (magnitude >= kDoubleInfinity) {
+            biased >= Double::kMaxField
+                ? Double::kInfinityBits
+                : (static_cast<std::uint64_t>(biased - 1) << Double::kFractionBits) + split.kept;
+        if (magnitude >= Double::kInfinityBits) {
           flags.overflow = true;
           flags.inexact = true;
-          bits =
-              sign | (OverflowsToInfinity(rounding, x.sign) ? kDoubleInfinity : kDoubleMaxFinite);
+          bits = sign | (OverflowsToInfinity(rounding, x.sign) ? Double::kInfinityBits
+                                                               : Double::kMaxFiniteBits);
         } else {
           bits = sign | magnitude;
         }
         break;
       }
       // Below the double normals; tininess after rounding to 53 bits, as above.
-      const Split unbounded = SplitLow(x.significand, 11);
-      const bool tiny = !(biased == 0 && unbounded.kept == (std::uint64_t{1} << 53) - 1 &&
+      const Split unbounded = SplitLow(x.significand, Double::kExtraBits);
+      const bool tiny = !(biased == 0 && unbounded.kept == (Double::kImplicitBit << 1) - 1 &&
                           Increments(rounding, x.sign, true, unbounded.tail));
-      Split split = SplitLow(x.significand, 12 - biased);
+      Split split = SplitLow(x.significand, Double::kExtraBits + 1 - biased);
       if (split.tail != Tail::Exact) {
         flags.inexact = true;
         if (tiny) flags.underflow = true;
@@ -380,13 +380,13 @@ double ToDoubleGeneral(Extended value, Rounding rounding, FpFlags& flags) {
 }
 
 Extended FromDoubleGeneral(std::uint64_t bits, FpFlags& flags) {
-  const bool negative = (bits >> 63) != 0;
-  const auto field = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (field == 0x7FF) {
+  const bool negative = (bits & Double::kSignBit) != 0;
+  const int field = Double::Field(bits);
+  const std::uint64_t fraction = bits & Double::kFractionMask;
+  if (field == Double::kMaxField) {
     if (fraction == 0) return ExtendedInfinity(negative);
-    if ((fraction & (std::uint64_t{1} << 51)) == 0) flags.invalid = true;
-    return {kIntegerBit | kQuietBit | (fraction << 11),
+    if ((fraction & Double::kQuietBit) == 0) flags.invalid = true;
+    return {kIntegerBit | kQuietBit | (fraction << Double::kExtraBits),
             static_cast<std::uint16_t>(SignField(negative) | Extended::kMaxBiasedExponent)};
   }
   if (field == 0 && fraction == 0) return ExtendedZero(negative);
@@ -394,10 +394,11 @@ Extended FromDoubleGeneral(std::uint64_t bits, FpFlags& flags) {
   if (field == 0) {
     // A double denormal, fraction * 2^-1074, is normal in the wider exponent range.
     result = ExtendedFromUint64(fraction);
-    result.sign_exponent = static_cast<std::uint16_t>(result.sign_exponent - 1074);
+    result.sign_exponent =
+        static_cast<std::uint16_t>(result.sign_exponent + Double::kLeastDenormalExponent);
   } else {
-    result = {kIntegerBit | (fraction << 11),
-              static_cast<std::uint16_t>(field + (Extended::kBias - 1023))};
+    result = {kIntegerBit | (fraction << Double::kExtraBits),
+              static_cast<std::uint16_t>(field + (Extended::kBias - Double::kBias))};
   }
   if (negative) result = Negate(result);
   return result;

@@ -34,6 +34,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/detail/double_format.h"
 #include "core/detail/uint128.h"
 
 namespace pavik {
@@ -397,18 +398,21 @@ inline Ordering Compare(Extended a, Extended b, FpFlags& flags) {
 }
 
 inline double ToDouble(Extended value, Rounding rounding, FpFlags& flags) {
-  const int biased = value.BiasedExponent() - (Extended::kBias - 1023);
+  using Double = detail::DoubleFormat;
+  const int biased = value.BiasedExponent() - (Extended::kBias - Double::kBias);
   if (rounding == Rounding::Nearest && (value.significand >> 63) != 0 &&
-      static_cast<unsigned>(biased - 1) < 2046u) {
-    const std::uint64_t rest = value.significand & 0x7FF;
-    std::uint64_t kept = value.significand >> 11;  // 53 bits, the integer bit included
-    kept += detail::RoundUpToEven(kept, rest, 0x400);
+      static_cast<unsigned>(biased - 1) < unsigned{Double::kMaxField - 1}) {
+    const std::uint64_t rest = value.significand & Double::kExtraMask;
+    std::uint64_t kept =
+        value.significand >> Double::kExtraBits;  // 53 bits, the integer bit included
+    kept += detail::RoundUpToEven(kept, rest, Double::kExtraHalf);
     // The integer bit adds one to the exponent field, and a carry out of the significand
     // moves it up once more: the sum is the encoding in both cases.
-    const std::uint64_t magnitude = (static_cast<std::uint64_t>(biased - 1) << 52) + kept;
-    if (magnitude < 0x7FF0000000000000u) {
+    const std::uint64_t magnitude =
+        (static_cast<std::uint64_t>(biased - 1) << Double::kFractionBits) + kept;
+    if (magnitude < Double::kInfinityBits) {
       flags.inexact |= rest != 0;
-      const std::uint64_t bits = magnitude | (value.Sign() ? 0x8000000000000000u : 0);
+      const std::uint64_t bits = magnitude | (value.Sign() ? Double::kSignBit : 0);
       return std::bit_cast<double>(bits);
     }
   }
@@ -416,12 +420,14 @@ inline double ToDouble(Extended value, Rounding rounding, FpFlags& flags) {
 }
 
 inline Extended ExtendedFromDouble(double value, FpFlags& flags) {
+  using Double = detail::DoubleFormat;
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const auto field = static_cast<unsigned>((bits >> 52) & 0x7FF);
-  if (field - 1 < 2046u) {
+  const auto field = static_cast<unsigned>(Double::Field(bits));
+  if (field - 1 < unsigned{Double::kMaxField - 1}) {
+    // The double's sign bit moved to the extended one, bit 15 of the sign and exponent.
     const auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000u);
-    return {0x8000000000000000u | (bits << 11),
-            static_cast<std::uint16_t>(sign | (field + (Extended::kBias - 1023)))};
+    return {0x8000000000000000u | (bits << Double::kExtraBits),
+            static_cast<std::uint16_t>(sign | (field + (Extended::kBias - Double::kBias)))};
   }
   return detail::FromDoubleGeneral(bits, flags);
 }

@@ -17,11 +17,23 @@ struct DoubleFormat {
   static constexpr std::uint64_t kFractionMask = kImplicitBit - 1;
   static constexpr std::uint64_t kInfinityBits = std::uint64_t{kMaxField} << kFractionBits;
   static constexpr std::uint64_t kQuietBit = kImplicitBit >> 1;
+  static constexpr std::uint64_t kMaxFiniteBits = kInfinityBits - 1;
+  // The least denormal is 2^kLeastDenormalExponent.
+  static constexpr int kLeastDenormalExponent = 1 - kBias - kFractionBits;
+
+  // A 64-bit significand whose top bit is the integer bit holds the double's 53 bits at its
+  // top and kExtraBits more below them: what a store to double rounds away.
+  static constexpr int kExtraBits = 64 - (kFractionBits + 1);
+  static constexpr std::uint64_t kExtraMask = (std::uint64_t{1} << kExtraBits) - 1;
+  static constexpr std::uint64_t kExtraHalf = std::uint64_t{1} << (kExtraBits - 1);
 
   // The biased exponent field of a double's bits.
   static constexpr int Field(std::uint64_t bits) {
     return static_cast<int>((bits >> kFractionBits) & kMaxField);
   }
 };
+
+static_assert(DoubleFormat::kExtraBits == 11 && DoubleFormat::kLeastDenormalExponent == -1074);
+static_assert(DoubleFormat::kMaxFiniteBits == 0x7FEFFFFFFFFFFFFFu);
 
 }  // namespace pavik::detail

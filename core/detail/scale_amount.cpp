@@ -87,7 +87,7 @@ NarrowedAmount NarrowAmount(Extended value) {
   if (exponent == DoubleFormat::kBias) {
     return {ToDouble(value, Rounding::TowardZero, flags), false};
   }
-  if (exponent < -1074) return {SignedZero(value.Sign()), true};
+  if (exponent < DoubleFormat::kLeastDenormalExponent) return {SignedZero(value.Sign()), true};
   return {ToDouble(value, Rounding::Nearest, flags), false};
 }
 
