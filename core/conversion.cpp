@@ -184,9 +184,7 @@ struct DoubleSignificand {
   int carry;
 };
 constexpr DoubleSignificand RoundTo53(std::uint64_t significand) {
-  const std::uint64_t rest = significand & DoubleFormat::kExtraMask;
-  std::uint64_t kept = significand >> DoubleFormat::kExtraBits;
-  kept += detail::RoundUpToEven(kept, rest, DoubleFormat::kExtraHalf);
+  const std::uint64_t kept = detail::RoundToDoubleSignificand(significand);
   if (kept == DoubleFormat::kImplicitBit << 1) return {DoubleFormat::kImplicitBit, 1};
   return {kept, 0};
 }
@@ -231,10 +229,7 @@ double HundredthOf(std::uint64_t r, std::uint64_t sign) {
     high = fraction << (leading - 64);
     sticky = true;
   }
-  const std::uint64_t rest = high & DoubleFormat::kExtraMask;
-  std::uint64_t kept = high >> DoubleFormat::kExtraBits;
-  // At the tie a sticky bit below it means more than half: up, as for an odd kept part.
-  kept += detail::RoundUpToEven(kept | (sticky ? 1u : 0u), rest, DoubleFormat::kExtraHalf);
+  std::uint64_t kept = detail::RoundToDoubleSignificand(high, sticky);
   // r / 25 lies in [2^(63 - leading), 2^(64 - leading)), and r / 100 a quarter of that.
   int exponent = 61 - leading;
   if (kept == DoubleFormat::kImplicitBit << 1) {

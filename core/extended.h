@@ -148,6 +148,15 @@ constexpr std::uint64_t RoundUpToEven(std::uint64_t kept, std::uint64_t dropped,
          (static_cast<std::uint64_t>(dropped == half) & kept & 1);
 }
 
+// The top 53 bits of a 64-bit significand (a double's, its integer bit included), rounded to
+// nearest with ties to even by the bits below them; `sticky` says that something non-zero lies
+// below the 64 bits too, which makes a tie more than half. A carry out of the top gives 2^53.
+constexpr std::uint64_t RoundToDoubleSignificand(std::uint64_t significand, bool sticky = false) {
+  const std::uint64_t kept = significand >> DoubleFormat::kExtraBits;
+  return kept + RoundUpToEven(kept | std::uint64_t{sticky}, significand & DoubleFormat::kExtraMask,
+                              DoubleFormat::kExtraHalf);
+}
+
 // The two windows of the biased exponent that the fast paths test, each with one unsigned
 // comparison of biased - 1 (a biased exponent of 0 or below wraps to a large value):
 // the normal range, 1 .. 0x7FFE;
@@ -403,9 +412,7 @@ inline double ToDouble(Extended value, Rounding rounding, FpFlags& flags) {
   if (rounding == Rounding::Nearest && (value.significand >> 63) != 0 &&
       static_cast<unsigned>(biased - 1) < unsigned{Double::kMaxField - 1}) {
     const std::uint64_t rest = value.significand & Double::kExtraMask;
-    std::uint64_t kept =
-        value.significand >> Double::kExtraBits;  // 53 bits, the integer bit included
-    kept += detail::RoundUpToEven(kept, rest, Double::kExtraHalf);
+    const std::uint64_t kept = detail::RoundToDoubleSignificand(value.significand);
     // The integer bit adds one to the exponent field, and a carry out of the significand
     // moves it up once more: the sum is the encoding in both cases.
     const std::uint64_t magnitude =
