@@ -150,6 +150,9 @@ void TForm::MakeControls() {
     if (control == nullptr) throw std::runtime_error(std::string("Cannot create ") + design.name);
     controls_.push_back(control);
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(design.flags)), FALSE);
+    // An edit field has no length limit of its own: 0 lifts the system's default of 30,000
+    // characters to the largest it allows.
+    if (design.kind == ControlKind::kEdit) SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
     if (design.kind == ControlKind::kImage) {
       SendMessageA(control, STM_SETICON, reinterpret_cast<WPARAM>(Application->Icon()), 0);
     }
@@ -362,6 +365,10 @@ void TForm::ScrollTo(int bar, int position) {
   if (delta != 0) {
     ScrollWindowEx(window_, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr,
                    nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    // The moved picture holds only what was on the screen before: after a scroll that comes
+    // with a change of size (the window made large again) the controls' parts that were
+    // outside it, and the ground under them, are drawn again in full.
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   }
 }
 
