@@ -144,7 +144,7 @@ expect "... and changes nothing" "$before" "$(state)"
 # does so in order to remove its own file); the copy meets the running program as well.
 run "$folder/uninstall.exe" /S
 sleep 1
-for _ in $(seq 150); do pgrep -f 'nsu[^\\]*\.tmp.Un\.exe' >/dev/null || break; sleep 0.2; done
+for _ in $(seq 150); do grep -qsa 'nsu[^\\]*\.tmp.Un\.exe' /proc/[0-9]*/cmdline || break; sleep 0.2; done
 expect "the uninstaller's copy changes nothing either" "$before" "$(state)"
 run "$installer" /S
 expect "with pavik.exe running the silent install over it fails" 2 $?
