@@ -21,6 +21,7 @@ class TForm1 : public TForm, private Form1View {
   TForm1();
 
   Form1Handlers& Handlers() { return handlers_; }
+  HWND Control(Form1Control control) const { return TForm::Control(static_cast<int>(control)); }
 
  protected:
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -29,7 +30,6 @@ class TForm1 : public TForm, private Form1View {
   void KeyDown(int control, WPARAM key) override;
 
  private:
-  HWND Control(Form1Control control) const { return TForm::Control(static_cast<int>(control)); }
   // Form1View
   std::string Text(Form1Control control) const override;
   void SetText(Form1Control control, std::string_view text) override;

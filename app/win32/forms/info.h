@@ -22,6 +22,7 @@ class TInfo : public TForm, private InfoView {
   InfoHandlers& Handlers() { return handlers_; }
   void Show() { handlers_.Show(); }
   void Hide() { handlers_.Hide(); }
+  HWND Control(InfoControl control) const { return TForm::Control(static_cast<int>(control)); }
 
  protected:
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -29,7 +30,6 @@ class TInfo : public TForm, private InfoView {
   void DrawItem(const DRAWITEMSTRUCT& item) override;
 
  private:
-  HWND Control(InfoControl control) const { return TForm::Control(static_cast<int>(control)); }
   // InfoView
   void ShowWindow() override;
   void HideWindow() override;
