@@ -105,10 +105,10 @@ void AppendFaultReport(std::string& out, std::uint64_t line_number, std::string_
 
 bool ConvertLines(const AmountConverter& converter, LineReader& input, OutputBuffer& out,
                   OutputBuffer& errors) {
-  return converter.direction() == Direction::ToEuro
-             ? ConvertLinesTo<Direction::ToEuro>(converter.settings(), converter.has_unprintable(),
+  return converter.Towards() == Direction::ToEuro
+             ? ConvertLinesTo<Direction::ToEuro>(converter.Settings(), converter.HasUnprintable(),
                                                  input, out, errors)
-             : ConvertLinesTo<Direction::ToLire>(converter.settings(), converter.has_unprintable(),
+             : ConvertLinesTo<Direction::ToLire>(converter.Settings(), converter.HasUnprintable(),
                                                  input, out, errors);
 }
 

@@ -38,10 +38,10 @@ class AmountConverter {
   // nothing, puts the fault's message into `message` and returns false.
   bool Convert(std::string_view amount, std::string& out, std::string& message) const;
 
-  Direction direction() const { return direction_; }
-  const TRegionalSettings& settings() const { return settings_; }
+  Direction Towards() const { return direction_; }
+  const TRegionalSettings& Settings() const { return settings_; }
   // A mark or the symbol holds a control character, code 0 included.
-  bool has_unprintable() const { return has_unprintable_; }
+  bool HasUnprintable() const { return has_unprintable_; }
 
  private:
   Direction direction_;

@@ -32,7 +32,7 @@ namespace pavik::cli {
 class ReadError : public std::runtime_error {
  public:
   explicit ReadError(int error_number);
-  int error_number() const { return error_number_; }
+  int ErrorNumber() const { return error_number_; }
 
  private:
   int error_number_;

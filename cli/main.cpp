@@ -55,7 +55,7 @@ void ReportProblem(std::string_view what, std::string_view detail) {
 // default SIGPIPE action the process ends before it gets here, and with SIGPIPE ignored the
 // quiet status 1 says the same.
 int WriteFailed(const WriteError& error) {
-  if (error.error_number() != EPIPE) ReportProblem("write error", error.what());
+  if (error.ErrorNumber() != EPIPE) ReportProblem("write error", error.what());
   return kFailed;
 }
 

@@ -15,7 +15,7 @@ namespace pavik::cli {
 class WriteError : public std::runtime_error {
  public:
   explicit WriteError(int error_number);
-  int error_number() const { return error_number_; }
+  int ErrorNumber() const { return error_number_; }
 
  private:
   int error_number_;

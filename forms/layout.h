@@ -27,7 +27,8 @@ enum class ControlFlag : std::uint8_t {
   kUnderline = 2,
   kCentred = 4,
   kDisabled = 8,
-  kAutoSize = 16,  // sized to its text, left edge kept
+  kAutoSize = 16,   // sized to its text, left edge kept
+  kBlackText = 32,  // a caption whose colour the design fixes at black, whatever the palette
 };
 
 constexpr ControlFlag operator|(ControlFlag a, ControlFlag b) {

@@ -66,7 +66,7 @@ class Descriptor {
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
+  int Fd() const { return fd_; }
 
  private:
   int fd_;
@@ -106,13 +106,13 @@ std::optional<std::string> ReadConfigFile(const std::string& file) {
   struct stat status {};
   if (stat(file.c_str(), &status) != 0 || !IsRegularFile(status)) return std::nullopt;
   const Descriptor fd(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0 || fstat(fd.get(), &status) != 0 || !IsRegularFile(status)) return std::nullopt;
+  if (fd.Fd() < 0 || fstat(fd.Fd(), &status) != 0 || !IsRegularFile(status)) return std::nullopt;
   if (status.st_size > static_cast<off_t>(kMaxLocaleConfigBytes)) return std::nullopt;
   // One byte more than the limit tells a file that grew since fstat.
   std::string text(kMaxLocaleConfigBytes + 1, '\0');
   std::size_t got = 0;
   while (got < text.size()) {
-    const ssize_t n = read(fd.get(), text.data() + got, text.size() - got);
+    const ssize_t n = read(fd.Fd(), text.data() + got, text.size() - got);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;

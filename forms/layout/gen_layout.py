@@ -10,9 +10,9 @@ items (enumerators named as the form file names them, numbered in its order, so 
 control breaks the build of every front end that uses it), and constexpr tables of the window
 (class, caption, designed place, client size, the container that holds its controls in the
 form file) and of every control (kind, parent, place, size, text, font, alignment, state, tab
-order) and menu item in the order of the form file. Texts are written in CHARSET (utf-8 unless
-given; the Windows programs take cp1252, their ANSI code page). --json writes the same
-description as JSON, texts as JSON strings."""
+order, a text colour that the design fixes) and menu item in the order of the form file. Texts
+are written in CHARSET (utf-8 unless given; the Windows programs take cp1252, their ANSI code
+page). --json writes the same description as JSON, texts as JSON strings."""
 
 import json
 import sys
@@ -55,6 +55,13 @@ def prop_value(widget, name, tag, default=None):
     if p is None or p.find(tag) is None:
         return default
     return p.find(tag).text
+
+
+def design_colour(widget):
+    colour = prop_text(widget, "designColour", "")
+    if colour not in ("", "black"):
+        raise SystemExit(f"gen_layout: no design colour {colour} ({widget.get('name')})")
+    return colour
 
 
 def kind_of(widget):
@@ -105,6 +112,7 @@ def read_window(source):
                 "centred": "AlignHCenter" in align,
                 "enabled": prop_value(child, "enabled", "bool", "true") == "true",
                 "auto_size": prop_value(child, "autoSize", "bool", "false") == "true",
+                "black": design_colour(child) == "black",
                 "tab_order": tab_stops.index(control_name) if control_name in tab_stops else -1,
             })
             walk(child, index)
@@ -179,7 +187,8 @@ def header(window, source, name, charset):
         x, y, w, h = c["rect"]
         flags = [f for f, on in (("kBold", c["bold"]), ("kUnderline", c["underline"]),
                                   ("kCentred", c["centred"]), ("kDisabled", not c["enabled"]),
-                                  ("kAutoSize", c["auto_size"])) if on]
+                                  ("kAutoSize", c["auto_size"]),
+                                  ("kBlackText", c["black"])) if on]
         flag_text = " | ".join(f"ControlFlag::{f}" for f in flags) or "ControlFlag::kNone"
         lines.append(f'    {{"{c["name"]}", ControlKind::{c["kind"]}, {c["parent"]}, '
                      f'{{{x}, {y}, {w}, {h}}}, {text(c["text"])}, {flag_text}, '

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-namespace pavik::windows {
+namespace pavik::win32 {
 namespace {
 
 // The text of a setting, or `fallback` when the query gives nothing.
@@ -59,4 +59,4 @@ TRegionalSettings SettingsFromLocaleInfo(const LocaleInfoQuery& query) {
   return settings;
 }
 
-}  // namespace pavik::windows
+}  // namespace pavik::win32

@@ -23,7 +23,7 @@
 
 #include "core/regional_settings.h"
 
-namespace pavik::windows {
+namespace pavik::win32 {
 
 // The information constants, as Windows numbers them.
 inline constexpr std::uint32_t kLocaleSDecimal = 0x0E;
@@ -44,4 +44,4 @@ std::uint8_t PatternNumberOf(std::string_view text);
 // All five fields from the answers of `query`.
 TRegionalSettings SettingsFromLocaleInfo(const LocaleInfoQuery& query);
 
-}  // namespace pavik::windows
+}  // namespace pavik::win32

@@ -13,7 +13,7 @@ namespace pavik {
 namespace {
 
 TRegionalSettings SettingsOfLcid(LCID lcid, LCTYPE flags) {
-  return windows::SettingsFromLocaleInfo([lcid, flags](std::uint32_t type, char* buffer, int size) {
+  return win32::SettingsFromLocaleInfo([lcid, flags](std::uint32_t type, char* buffer, int size) {
     return ::GetLocaleInfoA(lcid, type | flags, buffer, size);
   });
 }

@@ -259,7 +259,7 @@ TEST(LineReaderTest, ReadFailuresCarryTheSystemError) {
     reader.Refill();
     ADD_FAILURE() << "reading a directory succeeded";
   } catch (const ReadError& error) {
-    EXPECT_EQ(error.error_number(), EISDIR);
+    EXPECT_EQ(error.ErrorNumber(), EISDIR);
     EXPECT_STREQ(error.what(), std::strerror(EISDIR));
   }
 }
@@ -353,7 +353,7 @@ TEST(OutputBufferTest, WriteFailuresCarryTheSystemError) {
       out.Flush();
       ADD_FAILURE() << "the write succeeded";
     } catch (const WriteError& error) {
-      EXPECT_EQ(error.error_number(), c.error_number);
+      EXPECT_EQ(error.ErrorNumber(), c.error_number);
       EXPECT_STREQ(error.what(), std::strerror(c.error_number));
     }
     EXPECT_EQ(out.Text(), "0.52\n");  // nothing was written, nothing is lost

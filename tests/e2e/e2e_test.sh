@@ -7,7 +7,7 @@
 #   e2e_test.sh PROGRAM OUTPUT_FOLDER TITLE LAYOUT
 #
 # TITLE is the application title the build gives the program, LAYOUT the converter window's
-# layout file as the program is compiled from it.
+# layout as forms/ generates it for every front end (form1_layout.json).
 #
 # Starts its own Xvfb (-noreset, on a free display number), openbox, tint2 and session bus, and
 # ends them. Writes the screenshot of both windows to OUTPUT_FOLDER/pavik-windows.png.
@@ -18,9 +18,9 @@ out=$(mkdir -p "${2:?output folder}" && realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 title=${3:?application title}
 layout=$(realpath "${4:?converter window layout}")
-designed() { sed -n "s:.*name=\"$1\".*<number>\([0-9]*\)</number>.*:\1:p" "$layout"; }
-client_width=$(designed clientWidth)
-client_height=$(designed clientHeight)
+designed() { python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' "$layout" "$1"; }
+client_width=$(designed client_width)
+client_height=$(designed client_height)
 [ -n "$client_width" ] && [ -n "$client_height" ] || { echo "FAIL: no client area in $layout"; exit 1; }
 
 source "$here/harness.sh" "$@"

@@ -70,14 +70,14 @@ class Form1Test : public QObject {
 
   // The window as its layout designs it, every place and size scaled by the screen's text
   // height: names, parents, places, sizes, states and fonts.
-  void layout_data() { pavik::test::AddDesignedControlRows(pavik::test::kForm1Layout, "Form1"); }
+  void layout_data() { pavik::test::AddDesignedControlRows(pavik::kForm1Layout); }
   void layout() {
     QFETCH(pavik::test::DesignedControl, design);
     pavik::test::CompareWithDesign(Form1, design);
   }
 
   void window() {
-    const pavik::test::DesignedWindow design = pavik::test::ReadLayout(pavik::test::kForm1Layout);
+    const pavik::test::DesignedWindow design = pavik::test::ReadLayout(pavik::kForm1Layout);
     const TextHeightScale scale = ScaleFor(Form1->logicalDpiY());
     QCOMPARE(Form1->objectName(), design.name);
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Lire <-> Euro"));

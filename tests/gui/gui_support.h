@@ -18,8 +18,11 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "product/product.h"
 #include "app/qt/shell/application.h"
+#include "forms/form1_layout.h"
+#include "forms/info_layout.h"
+#include "forms/layout.h"
+#include "product/product.h"
 
 namespace pavik::test {
 
@@ -54,12 +57,13 @@ T* Control(const QWidget* form, const char* name) {
   return form != nullptr ? form->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
-// A window as its layout file designs it, at 96 dots per inch with a text height of 13.
+// A window as its layout designs it (the tables that forms/ generates from the layout files,
+// as every front end gets them), at 96 dots per inch with a text height of 13.
 struct DesignedControl {
   QString name;
-  QString kind;    // the class the layout names
-  QString parent;  // the control it lies on
-  QRect geometry;  // within its parent; not valid when the layout places it itself
+  ControlKind kind = ControlKind::kLabel;
+  QString parent;  // the control it lies on, or the container that holds the window's controls
+  QRect geometry;  // within its parent
   QString text;
   bool enabled = true;
   bool bold = false;
@@ -72,18 +76,13 @@ struct DesignedWindow {
   QSize client;  // clientWidth, clientHeight
   QList<DesignedControl> controls;
 };
-// Reads a compiled layout (the build's copy, facts filled in); an unreadable file gives a
-// window without a name.
-DesignedWindow ReadLayout(const QString& file);
-// The rows of a data function, column "design": every control that the layout places itself.
-void AddDesignedControlRows(const QString& layout_file, const QString& window_name);
+DesignedWindow ReadLayout(const Layout& layout);
+// The rows of a data function, column "design": every control of the layout.
+void AddDesignedControlRows(const Layout& layout);
 // Compares the control of `window` with its design, every place and size scaled by the
 // window's text height (a label that sizes itself: its text's size): parent, place, size,
 // enabled state, weight and underline of its font, caption.
 void CompareWithDesign(const QWidget* window, const DesignedControl& design);
-// The layouts as the program compiles them.
-inline const QString kForm1Layout = QStringLiteral(PAVIK_FORM1_LAYOUT);
-inline const QString kInfoLayout = QStringLiteral(PAVIK_INFO_LAYOUT);
 
 struct SeenErrorBox {
   int shown = 0;  // how many boxes were answered

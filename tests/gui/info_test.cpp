@@ -49,7 +49,7 @@ class InfoTest : public QObject {
 
   // The window as its layout designs it, scaled by the screen's text height; every caption
   // centred and inside its label.
-  void layout_data() { pavik::test::AddDesignedControlRows(pavik::test::kInfoLayout, "Info"); }
+  void layout_data() { pavik::test::AddDesignedControlRows(pavik::kInfoLayout); }
   void layout() {
     QFETCH(pavik::test::DesignedControl, design);
     pavik::test::CompareWithDesign(Info, design);
@@ -79,7 +79,7 @@ class InfoTest : public QObject {
   }
 
   void window() {
-    const pavik::test::DesignedWindow design = pavik::test::ReadLayout(pavik::test::kInfoLayout);
+    const pavik::test::DesignedWindow design = pavik::test::ReadLayout(pavik::kInfoLayout);
     const TextHeightScale scale = ScaleFor(Info->logicalDpiY());
     QCOMPARE(Info->objectName(), design.name);
     QCOMPARE(Info->windowTitle(), QStringLiteral("Info"));

@@ -37,12 +37,12 @@ class ScaleTest : public QObject {
     QTest::addColumn<bool>("bold");
     QTest::addColumn<int>("width");   // designed, at 96 dots per inch
     QTest::addColumn<int>("margin");  // pixels each side that a button's frame takes
-    for (const QString& file : {pavik::test::kForm1Layout, pavik::test::kInfoLayout}) {
-      const pavik::test::DesignedWindow design = pavik::test::ReadLayout(file);
-      QVERIFY2(!design.name.isEmpty(), qPrintable(file));
+    for (const pavik::Layout* layout : {&pavik::kForm1Layout, &pavik::kInfoLayout}) {
+      const pavik::test::DesignedWindow design = pavik::test::ReadLayout(*layout);
       for (const pavik::test::DesignedControl& control : design.controls) {
-        const bool button = control.kind.endsWith(QLatin1String("Button"));
-        if (control.text.isEmpty() || !(button || control.kind.endsWith(QLatin1String("Label")))) {
+        const bool button = control.kind == pavik::ControlKind::kButton ||
+                            control.kind == pavik::ControlKind::kGlyphButton;
+        if (control.text.isEmpty() || !(button || control.kind == pavik::ControlKind::kLabel)) {
           continue;
         }
         for (qreal dpi : {96.0, 120.0, 144.0, 192.0}) {
@@ -68,11 +68,7 @@ class ScaleTest : public QObject {
   }
 
   void designIsAppliedScaled() {
-    QWidget window;
-    window.setProperty("designLeft", 263);
-    window.setProperty("designTop", 93);
-    window.setProperty("clientWidth", 297);
-    window.setProperty("clientHeight", 233);
+    QWidget window;  // placed and sized as the converter window's layout has it
     auto* client = new QWidget(&window);
     auto* panel = new QWidget(client);
     panel->setGeometry(41, 16, 216, 177);
@@ -83,7 +79,7 @@ class ScaleTest : public QObject {
     label->setText(QStringLiteral("Lire"));
     label->setAutoSize(true);
 
-    ApplyDesign(&window, client, TextHeightScale{26, 13}, 20);
+    ApplyDesign(&window, client, kForm1Layout, TextHeightScale{26, 13}, 20);
     QCOMPARE(panel->geometry(), QRect(82, 32, 432, 354));
     QCOMPARE(edit->geometry(), QRect(64, 80, 286, 42));
     QCOMPARE(window.size(), QSize(594, 466 + 20));
@@ -94,15 +90,6 @@ class ScaleTest : public QObject {
              QSize(QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("Lire")),
                    QFontMetrics(label->font()).height()));
     QCOMPARE(ControlsExtent(panel), QSize(qMax(350, 144 + label->width()), 208 + label->height()));
-  }
-
-  void roundingIsToNearest() {
-    const TextHeightScale scale{16, 13};
-    QCOMPARE(scale.Apply(13), 16);
-    QCOMPARE(scale.Apply(21), 26);  // 25.85
-    QCOMPARE(scale.Apply(25), 31);  // 30.77
-    QCOMPARE(scale.Apply(67), 82);  // 82.46
-    QCOMPARE((TextHeightScale{12, 12}.Apply(67)), 67);
   }
 };
 

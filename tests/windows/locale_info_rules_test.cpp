@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace pavik::windows {
+namespace pavik::win32 {
 namespace {
 
 using namespace std::string_literals;
@@ -185,4 +185,4 @@ TEST(LocaleInfoRules, PatternsReadByTheNumberRuleAndDefaultToZero) {
 }
 
 }  // namespace
-}  // namespace pavik::windows
+}  // namespace pavik::win32

@@ -117,7 +117,7 @@ TEST(StandardStreams, AReaderThatHasGoneAwayIsEpipe) {
     out.Flush();
     ADD_FAILURE() << "no WriteError";
   } catch (const WriteError& error) {
-    EXPECT_EQ(error.error_number(), EPIPE);
+    EXPECT_EQ(error.ErrorNumber(), EPIPE);
   }
 }
 

@@ -26,7 +26,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   setFont(WindowFont(logicalDpiY()));
   ui_->setupUi(this);
   ui_->Exit1->setFont(font());
-  ApplyDesign(this, ui_->ClientArea, ScaleFor(logicalDpiY()), ui_->MainMenu1->sizeHint().height());
+  ApplyDesign(this, ui_->ClientArea, kForm1Layout, ScaleFor(logicalDpiY()),
+              ui_->MainMenu1->sizeHint().height());
 
   connect(ui_->Button1, &QPushButton::clicked, this,
           [this] { Guard([this] { handlers_.Button1Click(); }); });

@@ -44,7 +44,7 @@ class TForm1 : public QMainWindow, private Form1View {
 
  private:
   QWidget* Control(Form1Control control) const;
-  // Form1View
+  // Form1View, on the uic members of the layout
   std::string Text(Form1Control control) const override;
   void SetText(Form1Control control, std::string_view text) override;
   void FocusControl(Form1Control control) override;

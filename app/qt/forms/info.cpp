@@ -43,7 +43,7 @@ TInfo::TInfo(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TInfo>
   ShowSharpImage();
   // The frame sits under the labels it surrounds, which it draws no ground over.
   ui_->Bevel1->lower();
-  ApplyDesign(this, ui_->InfoClient, ScaleFor(logicalDpiY()));
+  ApplyDesign(this, ui_->InfoClient, kInfoLayout, ScaleFor(logicalDpiY()));
   ui_->ScrollBox->setBackgroundRole(QPalette::Window);
   ui_->InfoClient->setMinimumSize(ControlsExtent(ui_->InfoClient));
 

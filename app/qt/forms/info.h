@@ -36,7 +36,7 @@ class TInfo : public QWidget, private InfoView {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // InfoView
+  // InfoView, on the toolkit's widget: the first Show has the window laid out already
   void ShowWindow() override;
   void HideWindow() override;
   bool Active() const override;

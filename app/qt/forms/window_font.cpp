@@ -8,7 +8,6 @@
 #include <QLayout>
 #include <QScreen>
 #include <QStringList>
-#include <QVariant>
 #include <QWidget>
 
 #include "app/qt/forms/controls.h"
@@ -19,29 +18,21 @@ namespace {
 constexpr int kDesignPixelSize = 11;  // 8 points at 96 dots per inch, as the design has it
 constexpr qreal kDesignDpi = 96.0;
 
-int DesignProperty(const QWidget* window, const char* name) {
-  return window->property(name).toInt();
-}
-
 void ScaleControls(QWidget* parent, const TextHeightScale& scale) {
   const bool placed_by_layout = parent->layout() != nullptr;
   for (QObject* child : parent->children()) {
     auto* widget = qobject_cast<QWidget*>(child);
     if (widget == nullptr || widget->isWindow()) continue;
-    if (!placed_by_layout) widget->setGeometry(scale.Apply(widget->geometry()));
+    if (!placed_by_layout) widget->setGeometry(Scaled(scale, widget->geometry()));
     ScaleControls(widget, scale);
   }
 }
 
 }  // namespace
 
-int TextHeightScale::Apply(int pixels) const {
-  if (IsIdentity() || design == 0) return pixels;
-  return static_cast<int>(std::lround(static_cast<double>(pixels) * actual / design));
-}
-
-QRect TextHeightScale::Apply(const QRect& rect) const {
-  return {Apply(rect.x()), Apply(rect.y()), Apply(rect.width()), Apply(rect.height())};
+QRect Scaled(const TextHeightScale& scale, const QRect& rect) {
+  return {scale.Apply(rect.x()), scale.Apply(rect.y()), scale.Apply(rect.width()),
+          scale.Apply(rect.height())};
 }
 
 QFont WindowFont(qreal logical_dpi) {
@@ -66,12 +57,13 @@ TextHeightScale ScaleForScreen() {
   return ScaleFor(screen != nullptr ? screen->logicalDotsPerInchY() : kDesignDpi);
 }
 
-void ApplyDesign(QWidget* window, QWidget* client, const TextHeightScale& scale, int extra_height) {
+void ApplyDesign(QWidget* window, QWidget* client, const Layout& layout,
+                 const TextHeightScale& scale, int extra_height) {
   ScaleControls(client, scale);
   for (TLabel* label : client->findChildren<TLabel*>()) label->AdjustBounds();
-  window->resize(scale.Apply(DesignProperty(window, "clientWidth")),
-                 scale.Apply(DesignProperty(window, "clientHeight")) + extra_height);
-  window->move(DesignProperty(window, "designLeft"), DesignProperty(window, "designTop"));
+  window->resize(scale.Apply(layout.client_width),
+                 scale.Apply(layout.client_height) + extra_height);
+  window->move(layout.left, layout.top);
 }
 
 QSize ControlsExtent(const QWidget* client) {

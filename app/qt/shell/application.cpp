@@ -12,16 +12,14 @@
 
 #include "app/qt/shell/guard.h"
 #include "app/qt/shell/window_hints.h"
+#include "forms/program_title.h"
 
 namespace pavik {
 
 TApplication* Application = nullptr;
 
 QString TitleFromProgramFile(std::string_view program_file) {
-  const auto slash = program_file.find_last_of('/');
-  std::string_view name =
-      slash == std::string_view::npos ? program_file : program_file.substr(slash + 1);
-  name = name.substr(0, name.find('.'));
+  const std::string_view name = ProgramName(program_file, kPosixFolderMarks);
   QString title = QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
   if (title.size() > 1) title = title.left(1) + title.mid(1).toLower();
   return title;

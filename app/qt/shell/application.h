@@ -44,8 +44,7 @@
 
 namespace pavik {
 
-// The provisional title: the program file's name without its folder and without everything
-// from its first "." on, the first character as it is and the others in lower case.
+// The provisional title (forms/program_title.h), lowered by Unicode's rules.
 QString TitleFromProgramFile(std::string_view program_file);
 
 class TApplication : public QObject {

@@ -30,7 +30,7 @@ class TForm1 : public TForm, private Form1View {
   void KeyDown(int control, WPARAM key) override;
 
  private:
-  // Form1View
+  // Form1View, on the controls made from the layout table
   std::string Text(Form1Control control) const override;
   void SetText(Form1Control control, std::string_view text) override;
   void FocusControl(Form1Control control) override;

@@ -30,7 +30,7 @@ class TInfo : public TForm, private InfoView {
   void DrawItem(const DRAWITEMSTRUCT& item) override;
 
  private:
-  // InfoView
+  // InfoView: the window is made on its first ShowWindow
   void ShowWindow() override;
   void HideWindow() override;
   bool Active() const override;

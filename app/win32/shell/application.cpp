@@ -1,11 +1,11 @@
 #include "app/win32/shell/application.h"
 
-#include <cctype>
 #include <stdexcept>
 
 #include "platform/settings_source.h"
 #include "app/win32/shell/guard.h"
 #include "app/win32/shell/window_class.h"
+#include "forms/program_title.h"
 
 namespace pavik::win32 {
 
@@ -24,14 +24,9 @@ std::string ProgramFile() {
 }  // namespace
 
 std::string TitleFromProgramFile(std::string_view program_file) {
-  const std::size_t folder_end = program_file.find_last_of("\\/:");
-  std::string_view name =
-      folder_end == std::string_view::npos ? program_file : program_file.substr(folder_end + 1);
-  name = name.substr(0, name.find('.'));
-  std::string title(name);
-  for (std::size_t i = 1; i < title.size(); ++i) {
-    title[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[i])));
-  }
+  std::string title(ProgramName(program_file, kWindowsFolderMarks));
+  // Lowered by the rules of the ANSI code page, as the system lowers its window texts.
+  if (title.size() > 1) CharLowerBuffA(title.data() + 1, static_cast<DWORD>(title.size() - 1));
   return title;
 }
 

@@ -11,7 +11,7 @@
 // shows them again and activates the form that was active, whose focused control gets the focus
 // back. A close request to the application window closes the main window.
 //
-// The application window re-reads the regional settings on every 0x001A message, whatever its
+// The application window re-reads the regional settings on every WM_SETTINGCHANGE, whatever its
 // parameters, and then lets the message go on. WM_ENDSESSION with a true parameter ends the
 // program through the exit sequence with status 0.
 //
@@ -32,8 +32,7 @@
 
 namespace pavik::win32 {
 
-// The provisional title: the program file's name without its folder and without everything
-// from its first "." on, every character after the first one in lower case.
+// The provisional title (forms/program_title.h), lowered by the ANSI code page's rules.
 std::string TitleFromProgramFile(std::string_view program_file);
 
 class TApplication {

@@ -279,6 +279,16 @@ HWND TForm::Control(int index) const {
              : nullptr;
 }
 
+const LayoutControl* TForm::DesignOf(HWND window) const {
+  const int index = ControlIndex(window);
+  return index < 0 ? nullptr : &layout_.controls[static_cast<std::size_t>(index)];
+}
+
+bool TForm::IsKind(HWND window, ControlKind kind) const {
+  const LayoutControl* design = DesignOf(window);
+  return design != nullptr && design->kind == kind;
+}
+
 int TForm::ControlIndex(HWND window) const {
   if (window == nullptr) return -1;
   const auto it = std::find(controls_.begin(), controls_.end(), window);
@@ -301,9 +311,7 @@ std::vector<HWND> TForm::TabOrder() const {
 void TForm::FocusControl(HWND control) {
   last_focus_ = control;
   if (GetActiveWindow() == window_) SetFocus(control);  // otherwise when it is activated
-  char window_class[8] = {};
-  GetClassNameA(control, window_class, sizeof window_class);
-  if (lstrcmpiA(window_class, "EDIT") == 0) SendMessageA(control, EM_SETSEL, 0, -1);
+  if (IsKind(control, ControlKind::kEdit)) SendMessageA(control, EM_SETSEL, 0, -1);
 }
 
 void TForm::MoveFocus(HWND from, bool forward) {
@@ -330,9 +338,8 @@ bool TForm::DialogKey(const MSG& message) {
     const int index = ControlIndex(control);
     if (index >= 0) KeyDown(index, key);
   });
-  char window_class[8] = {};
-  GetClassNameA(control, window_class, sizeof window_class);
-  const bool button = lstrcmpiA(window_class, "BUTTON") == 0;
+  const bool button =
+      IsKind(control, ControlKind::kButton) || IsKind(control, ControlKind::kGlyphButton);
   switch (key) {
     case VK_RETURN:
       if (button && !ModifierHeld(message) && IsWindowEnabled(control)) {
@@ -489,17 +496,14 @@ LRESULT TForm::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wparam);
       HWND control = reinterpret_cast<HWND>(lparam);
-      char window_class[8] = {};
-      GetClassNameA(control, window_class, sizeof window_class);
-      if (lstrcmpiA(window_class, "EDIT") == 0) {
+      if (IsKind(control, ControlKind::kEdit)) {  // the disabled result field
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
       }
-      const auto it = std::find(controls_.begin(), controls_.end(), control);
-      const bool black =
-          it != controls_.end() &&
-          Has(layout_.controls[static_cast<std::size_t>(it - controls_.begin())].flags,
-              ControlFlag::kBold);
+      // A caption whose colour the design fixes keeps it; every other one takes the system's
+      // window-text colour.
+      const LayoutControl* design = DesignOf(control);
+      const bool black = design != nullptr && Has(design->flags, ControlFlag::kBlackText);
       SetTextColor(dc, black ? RGB(0, 0, 0) : GetSysColor(COLOR_WINDOWTEXT));
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));

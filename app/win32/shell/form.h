@@ -46,6 +46,10 @@ class TForm {
   // The index in the layout of one of the form's controls, -1 for any other window.
   int ControlIndex(HWND window) const;
   bool IsControl(HWND window) const { return ControlIndex(window) >= 0; }
+  // The design of one of the form's controls, null for any other window; whether it is one of
+  // that kind.
+  const LayoutControl* DesignOf(HWND window) const;
+  bool IsKind(HWND window, ControlKind kind) const;
 
   // Gives the focus to a control by program: an edit field's whole text becomes selected.
   void FocusControl(HWND control);
