@@ -74,7 +74,9 @@ EMSCRIPTEN_KEEPALIVE void PavikClose(int form) {
 
 // The browser's languages changed (languagechange): the settings are read again; what is
 // shown keeps its marks, the next conversion takes the new ones.
-EMSCRIPTEN_KEEPALIVE void PavikSettingsChanged() { Guard([] { ReadSettings(); }); }
+EMSCRIPTEN_KEEPALIVE void PavikSettingsChanged() {
+  Guard([] { ReadSettings(); });
+}
 
 }  // extern "C"
 

@@ -13,9 +13,7 @@ int Index(Form1Control control) { return static_cast<int>(control); }
 
 }  // namespace
 
-TForm1::TForm1() : handlers_(*this) {
-  CreateForm(kForm, kForm1Layout, false);
-}
+TForm1::TForm1() : handlers_(*this) { CreateForm(kForm, kForm1Layout, false); }
 
 void TForm1::Show() { ShowForm(kForm, Index(Form1Control::Edit1)); }
 

@@ -1,12 +1,13 @@
-// The page's glue between the browser and the program compiled to WebAssembly (pavik-web.js).
-// The module lays its windows out and asks this file to make their elements; this file hands
+// The page's glue between the browser and the program compiled to WebAssembly, appended to the
+// module's loader (pavik-web.js) when it is linked, so that a visit loads one script. The
+// module lays its windows out and asks this file to make their elements; this file hands
 // the browser's events to the module's handlers and does what a window system does around
 // them: activation and raising of windows, the tab cycle, arrow keys between buttons, Enter
 // and Space on a button, menu mnemonics, and the modal error box. Every call into the module
 // goes through one guard, so that no failure of a handler is lost.
-"use strict";
-
 (function () {
+  "use strict";
+
   const desk = document.getElementById("desk");
   const announcer = document.getElementById("announce");
   const errorBox = document.getElementById("error-box");
@@ -487,10 +488,9 @@
       program = module;
       performance.mark("pavik-ready");
       window.addEventListener("languagechange", () => Guarded((m) => m._PavikSettingsChanged()));
+      // Registered once the page converts, so that filling the worker's cache does not compete
+      // with the first visit's own loads.
+      if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
     })
     .catch((error) => ShowError(String((error && error.message) || error) + "."));
-
-  if ("serviceWorker" in navigator) {
-    navigator.serviceWorker.register("sw.js").catch(() => {});
-  }
 })();

@@ -60,14 +60,13 @@ EM_JS(void, PavikEndSession, (), { pavikPage.EndSession(); });
 namespace pavik::web {
 
 void CreateForm(int form, const Layout& layout, bool can_close) {
-  PavikCreateForm(form, layout.name, layout.caption, layout.left, layout.top,
-                  layout.client_width, layout.client_height, can_close ? 1 : 0);
+  PavikCreateForm(form, layout.name, layout.caption, layout.left, layout.top, layout.client_width,
+                  layout.client_height, can_close ? 1 : 0);
   int index = 0;
   for (const LayoutControl& control : layout.controls) {
-    PavikCreateControl(form, index++, control.name, static_cast<int>(control.kind),
-                       control.parent, control.rect.left, control.rect.top, control.rect.width,
-                       control.rect.height, control.text, static_cast<int>(control.flags),
-                       control.tab_order);
+    PavikCreateControl(form, index++, control.name, static_cast<int>(control.kind), control.parent,
+                       control.rect.left, control.rect.top, control.rect.width, control.rect.height,
+                       control.text, static_cast<int>(control.flags), control.tab_order);
   }
   index = 0;
   for (const LayoutMenuItem& item : layout.menu)
