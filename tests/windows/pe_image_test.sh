@@ -38,7 +38,7 @@ system_dlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvc
 # The UTF-16 texts of a version resource, as plain ASCII.
 ascii() { tr -d '\000' <"$1"; }
 # The value of a version resource's text: the string after its key.
-version_value() { strings -el -n 1 "$1" | awk -v key="$2" 'found { print; exit } $0 == key { found = 1 }'; }
+version_value() { "${objdump%objdump}strings" -el -n 1 "$1" | awk -v key="$2" 'found { print; exit } $0 == key { found = 1 }'; }
 
 for entry in "$@"; do
   image=${entry%:*} subsystem=${entry##*:}

@@ -5,11 +5,11 @@
 # the test's own, four program starts. Writes the screenshot of both windows.
 #
 #   PAVIK_TITLE=... PAVIK_NAME_VERSION=... \
-#   e2e_test.sh WINE_RUN PREFIX PAVIK_EXE PROBE_EXE SHELL_TEST_EXE SCREENSHOT
+#   e2e_test.sh WINE_RUN PREFIX PAVIK_EXE PROBE_EXE SHELL_TEST_EXE RESULT_FIELD_TEST_EXE SCREENSHOT
 #
 # The application title and the name and version come from the build, where they are written.
 set -euo pipefail
-wine_run=$1 prefix=$2 pavik=$3 probe=$4 shell_test=$5 screenshot=$6
+wine_run=$1 prefix=$2 pavik=$3 probe=$4 shell_test=$5 result_field_test=$6 screenshot=$7
 title=$PAVIK_TITLE
 started=$(date +%s.%N)
 failures=0
@@ -77,6 +77,19 @@ else
   tr -d '\r' <"$work/shell_test.log"
   fail "pavik-shell-test"
 fi
+
+# The result field with the longest results at 120, 144 and 96 dots per inch: each process
+# takes the screen's resolution from the prefix's settings when it starts. 96 stays for the
+# rest of the test.
+for dpi in 120 144 96; do
+  wine_ reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  if PAVIK_DPI=$dpi wine_ "$result_field_test" >"$work/result_field_test.log" 2>&1; then
+    echo "ok: pavik-result-field-test at $dpi dpi"
+  else
+    tr -d '\r' <"$work/result_field_test.log"
+    fail "pavik-result-field-test at $dpi dpi"
+  fi
+done
 
 # --- Run 1: conversions, the error box, Info, minimize and restore, settings, closing --------
 start_pavik
@@ -182,11 +195,15 @@ check "Info smaller than its controls has scroll bars" "hv" "$(window_line TInfo
 probe scroll TInfo
 sleep 0.3
 xdotool windowsize --sync "$(x_window Info)" 218 165
-sleep 0.5
+sleep 0.3
 check "Info at its size has none" "" "$(window_line TInfo | field 9)"
-import -window "$info_x" "$work/info-scrolled.png"
-check "Info scrolled and made large again looks as when it was shown" "0" \
-  "$(compare -metric AE "$work/info-shown.png" "$work/info-scrolled.png" null: 2>&1)"
+for _ in $(seq 15); do  # until it has been drawn, at most 3 s
+  import -window "$info_x" "$work/info-scrolled.png"
+  differing=$(compare -metric AE "$work/info-shown.png" "$work/info-scrolled.png" null: 2>&1)
+  [ "$differing" = 0 ] && break
+  sleep 0.2
+done
+check "Info scrolled and made large again looks as when it was shown" "0" "$differing"
 xdotool windowmove --sync "$(x_window Info)" 590 200
 sleep 0.5
 import -window root "$work/screen.png"   # both windows side by side, 1000 lire converted

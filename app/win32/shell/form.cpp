@@ -57,6 +57,9 @@ TForm::~TForm() {
   for (HFONT font : fonts_) {
     if (font != nullptr) DeleteObject(font);
   }
+  for (HFONT font : narrowed_fonts_) {
+    if (font != nullptr) DeleteObject(font);
+  }
 }
 
 void TForm::MakeHandle() {
@@ -149,6 +152,7 @@ void TForm::MakeControls() {
         instance, nullptr);
     if (control == nullptr) throw std::runtime_error(std::string("Cannot create ") + design.name);
     controls_.push_back(control);
+    narrowed_fonts_.push_back(nullptr);
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(design.flags)), FALSE);
     // An edit field has no length limit of its own: 0 lifts the system's default of 30,000
     // characters to the largest it allows.
@@ -200,11 +204,65 @@ void TForm::SetCaption(HWND control, const std::string& text) {
   SetWindowTextA(control, text.c_str());
   const auto it = std::find(controls_.begin(), controls_.end(), control);
   if (it == controls_.end()) return;
-  const LayoutControl& design = layout_.controls[static_cast<std::size_t>(it - controls_.begin())];
+  const auto index = static_cast<std::size_t>(it - controls_.begin());
+  const LayoutControl& design = layout_.controls[index];
   if (Has(design.flags, ControlFlag::kAutoSize)) {
     SizeToText(control, design);
     InvalidateRect(GetParent(control), nullptr, TRUE);
   }
+  if (design.kind == ControlKind::kEdit && Has(design.flags, ControlFlag::kDisabled)) {
+    FitText(index);
+  }
+}
+
+namespace {
+
+// Whether the field's text, in the font it has now, fits its formatting rectangle whole.
+bool TextFits(HWND field, const std::string& text) {
+  RECT area{};
+  SendMessageA(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  HDC dc = GetDC(field);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(field, WM_GETFONT, 0, 0)));
+  SIZE extent{0, 0};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(field, dc);
+  return extent.cx < area.right - area.left;
+}
+
+}  // namespace
+
+void TForm::FitText(std::size_t index) {
+  // A disabled field can be neither scrolled nor selected, so it shows only what fits: a text
+  // wider than the field is drawn in its font made narrower, at the same height, step by step
+  // until the whole of it fits, and in the field's own font again once that one suffices.
+  // The narrowing asks for an outline font, which scales to any width.
+  HWND field = controls_[index];
+  HFONT own = FontFor(layout_.controls[index].flags);
+  HFONT& narrowed = narrowed_fonts_[index];
+  const std::string text = Text(field);
+  SendMessageA(field, WM_SETFONT, reinterpret_cast<WPARAM>(own), FALSE);
+  if (!TextFits(field, text)) {
+    LOGFONTA shape{};
+    GetObjectA(own, sizeof shape, &shape);
+    shape.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+    HDC dc = GetDC(field);
+    HGDIOBJ old = SelectObject(dc, own);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(field, dc);
+    for (LONG width = metrics.tmAveCharWidth - 1; width >= 1; --width) {
+      shape.lfWidth = width;
+      HFONT candidate = CreateFontIndirectA(&shape);
+      if (candidate == nullptr) break;
+      SendMessageA(field, WM_SETFONT, reinterpret_cast<WPARAM>(candidate), FALSE);
+      if (narrowed != nullptr) DeleteObject(narrowed);
+      narrowed = candidate;
+      if (TextFits(field, text)) break;
+    }
+  }
+  InvalidateRect(field, nullptr, TRUE);
 }
 
 std::string TForm::Text(HWND control) {
@@ -215,16 +273,16 @@ std::string TForm::Text(HWND control) {
   return text;
 }
 
-HWND TForm::Control(std::string_view name) const {
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
-    if (name == layout_.controls[i].name) return controls_[i];
-  }
-  return nullptr;
+HWND TForm::Control(int index) const {
+  return index >= 0 && static_cast<std::size_t>(index) < controls_.size()
+             ? controls_[static_cast<std::size_t>(index)]
+             : nullptr;
 }
 
-bool TForm::IsControl(HWND window) const {
-  return window != nullptr &&
-         std::find(controls_.begin(), controls_.end(), window) != controls_.end();
+int TForm::ControlIndex(HWND window) const {
+  if (window == nullptr) return -1;
+  const auto it = std::find(controls_.begin(), controls_.end(), window);
+  return it == controls_.end() ? -1 : static_cast<int>(it - controls_.begin());
 }
 
 std::vector<HWND> TForm::TabOrder() const {
@@ -268,7 +326,10 @@ bool TForm::DialogKey(const MSG& message) {
   if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
   HWND control = message.hwnd;
   const WPARAM key = message.wParam;
-  Guard([&] { KeyDown(control, key); });
+  Guard([&] {
+    const int index = ControlIndex(control);
+    if (index >= 0) KeyDown(index, key);
+  });
   char window_class[8] = {};
   GetClassNameA(control, window_class, sizeof window_class);
   const bool button = lstrcmpiA(window_class, "BUTTON") == 0;
@@ -378,11 +439,11 @@ LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
   auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (form == nullptr) return DefWindowProcA(window, message, wparam, lparam);
   LRESULT result = 0;
-  Guard([&] { result = form->Handle(message, wparam, lparam); });
+  Guard([&] { result = form->Dispatch(message, wparam, lparam); });
   return result;
 }
 
-LRESULT TForm::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT TForm::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_ACTIVATE:
       if (LOWORD(wparam) == WA_INACTIVE) {
@@ -404,12 +465,12 @@ LRESULT TForm::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       HWND control = reinterpret_cast<HWND>(lparam);
       if (control == nullptr) {
         const std::size_t item = static_cast<std::size_t>(LOWORD(wparam)) - kFirstMenuId;
-        if (HIWORD(wparam) == 0 && item < layout_.menu.size()) MenuClick(layout_.menu[item].name);
+        if (HIWORD(wparam) == 0 && item < layout_.menu.size()) MenuClick(static_cast<int>(item));
         return 0;
       }
       switch (HIWORD(wparam)) {
         case BN_CLICKED:
-          if (IsControl(control)) Click(control);
+          if (IsControl(control)) Click(ControlIndex(control));
           break;
         case BN_SETFOCUS:
           SendMessageA(control, BM_SETSTYLE, BS_DEFPUSHBUTTON | BS_NOTIFY, TRUE);
