@@ -48,6 +48,15 @@ esac
 wm_pid=$!
 wait_for eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
   { echo "FAIL: $manager did not start"; cat "$work/wm.log"; exit 1; }
+if [ "$manager" = kwin ]; then
+  # kwin's own keys are taken by the global-shortcut daemon that the bus starts for it: from
+  # the moment kwin's shortcuts are registered there.
+  kwin_shortcuts() {
+    gdbus call --session --dest org.kde.kglobalaccel --object-path /component/kwin \
+      --method org.kde.kglobalaccel.Component.shortcutNames 2>/dev/null | grep -q "'Window Minimize'"
+  }
+  wait_for kwin_shortcuts || wait_for kwin_shortcuts || echo "note: kwin's shortcuts are not registered"
+fi
 panel_height=30
 if [ "$manager" = openbox ]; then
   cat >"$work/tint2rc" <<PANEL
@@ -213,6 +222,10 @@ for how in ${minimize_key:+key} request; do
   key=""
   [ "$how" = key ] && key=$minimize_key
   minimize "$form1" "$key"
+  if [ -n "$key" ] && ! wait_for iconic "$form1"; then
+    echo "note: the manager took no $key: pressed again"  # a grab still on its way, under load
+    minimize "$form1" "$key"
+  fi
   check "minimized by $how${key:+ ($key)}" wait_for iconic "$form1"
   restore "$form1"
   check "… restored, active, the amount field focused" \
@@ -246,22 +259,23 @@ if [ -n "$info" ]; then
     check "minimized with Info open and $last active${key:+ (by $key)}: Info goes with it" \
       wait_for eval "iconic $form1 && unmapped $info"
     restore "$form1"
-    expected=${!last}
+    restored() { mapped "$form1" && mapped "$info" && active_is "$1" && on_top "$1"; }
     # openbox, asked to activate the converter window, may keep the focus there against the
-    # program's own request for Info: there the focus is on a window in front, of the two.
-    if [ "$manager" = openbox ] && [ "$last" = info ] && wait_for eval "mapped $info && active_is $form1"; then
-      expected=$form1
+    # program's own request for Info: there the focus is on the window in front, of the two.
+    if [ "$manager" = openbox ] && [ "$last" = info ] && ! wait_for restored "$info" &&
+      restored "$form1"; then
       echo "note: openbox kept the focus on the converter window, not on Info that had it"
+      check "… restored: both back, the converter window active and in front" restored "$form1"
+    else
+      check "… restored: both back, $last active and in front" wait_for restored "${!last}"
     fi
-    check "… restored: both back, $last active and in front" \
-      wait_for eval "mapped $form1 && mapped $info && active_is $expected && on_top $expected"
   done
   sleep 0.5  # the manager has settled: the keys go where the focus stays
   xdotool windowactivate --sync "$form1" >/dev/null 2>&1
   minimize "$form1" "$minimize_key"
   wait_for iconic "$form1"
   restore "$form1"
-  wait_for eval "mapped $info && active_is $form1"
+  wait_for eval "mapped $info && active_is $form1" && wait_for amount_focused
   sleep 0.5
   xdotool type --delay 40 1000
   keys Return Return

@@ -192,8 +192,7 @@ void TApplication::ShowHiddenWithMain() {
   QTimer::singleShot(kRestoreSettlesMs, this, [this, active] {
     if (restore_target_ == active) restore_target_.clear();
   });
-  active->raise();
-  active->activateWindow();
+  active->activateWindow();  // which raises it too
 }
 
 }  // namespace pavik

@@ -28,7 +28,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "shell/window_hints.h"
+#include "app/qt/shell/window_hints.h"
 
 namespace pavik {
 
