@@ -3,8 +3,9 @@
 // core/conversion.h are these stages chained; the tests look inside them here.
 //
 // RoundDecimals = DecimalScale (p = 10^count) -> ScaleToUnits (t) -> FloorUnits (f) ->
-// FractionOfUnits (d) -> RoundedUnits (r) -> UnscaleUnits (r / p); RoundDecimalsFast gives the
-// same bits with the exact middle stages fused.
+// FractionOfUnits (d) -> RoundedUnits (r) -> UnscaleUnits (r / p). RoundDecimals is these
+// stages; the two conversions have one fast path each, in core/conversion.cpp, that gives the
+// stages' bits where nothing can fault.
 //
 // Every stage that can fault throws the error of the first trapped fault it meets (invalid
 // operation -> EInvalidOp, overflow -> EOverflow) and leaves nothing behind; underflow and
@@ -15,7 +16,7 @@
 
 #include "core/extended.h"
 
-namespace pavik::amount_steps {
+namespace pavik::detail {
 
 // RoundDecimals, stage by stage.
 
@@ -33,6 +34,9 @@ Extended FloorUnits(double t);
 double FractionOfUnits(double t, Extended f);
 // r = f + 1 when d >= 0.5, else f, stored as a double. Throws EInvalidOp when d is a NaN (the
 // comparison with 0.5 is unordered).
+// The half-up rule of these three stages is written once more, on integer significands, in
+// HalfUpMagnitude (core/conversion.cpp), which both conversions' fast paths use: a change to
+// the rule is a change to both.
 double RoundedUnits(double d, Extended f);
 // r / p in extended.
 Extended UnscaleUnits(double r, Extended p);
@@ -47,11 +51,6 @@ struct RoundingSteps {
 
 // All stages of RoundDecimals(count, value); throws as the first stage that faults.
 RoundingSteps RoundDecimalsSteps(std::int32_t count, double value);
-
-// What RoundDecimals computes: RoundDecimalsSteps(count, value).result, and the same fault at
-// the same stage, but with the exact stages from the floor to r done on the bits of a finite
-// t, and the division by 100 through a precomputed reciprocal.
-Extended RoundDecimalsFast(std::int32_t count, double value);
 
 // q = lire / EuroRate, stored as a double. Throws EInvalidOp for a signalling NaN only.
 double LireToEuroQuotient(double lire);
@@ -73,4 +72,4 @@ struct EuroToLireSteps {
 };
 EuroToLireSteps ConvertEuroToLireSteps(double euro);
 
-}  // namespace pavik::amount_steps
+}  // namespace pavik::detail

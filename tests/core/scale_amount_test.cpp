@@ -1,7 +1,12 @@
-// The scaling of a scanned amount: the powers of ten that M x 10^k is built from.
+// The scaling of a scanned amount: the powers of ten that M x 10^k is built from, and the fast
+// path of the scaling against the stages.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include "core/detail/powers_of_ten.h"
 #include "core/detail/scale_amount.h"
@@ -9,6 +14,9 @@
 
 namespace pavik {
 namespace {
+
+using detail::kPow10Binary;
+using detail::kPow10Small;
 
 // The built power matches the rule literally for every |k| the scaling can use.
 TEST(ScalePower, BuiltBitByBitFromTheTable) {
@@ -18,7 +26,7 @@ TEST(ScalePower, BuiltBitByBitFromTheTable) {
     for (unsigned bit = 3; bit < 13; ++bit) {
       if ((magnitude >> bit) & 1u) expected = Mul(expected, kPow10Binary[bit], flags);
     }
-    const Extended got = amount_steps::ScalePower(magnitude);
+    const Extended got = detail::ScalePower(magnitude);
     ASSERT_EQ(got.significand, expected.significand) << magnitude;
     ASSERT_EQ(got.sign_exponent, expected.sign_exponent) << magnitude;
     ASSERT_FALSE(flags.overflow) << magnitude;
@@ -28,14 +36,66 @@ TEST(ScalePower, BuiltBitByBitFromTheTable) {
 TEST(ScalePower, ExactUpTo27) {
   std::uint64_t power = 1;
   for (std::uint32_t n = 0; n <= 19; ++n) {
-    EXPECT_EQ(ToUint64(amount_steps::ScalePower(n)), power) << n;
+    EXPECT_EQ(ToUint64(detail::ScalePower(n)), power) << n;
     if (n < 19) power *= 10;
   }
   for (std::uint32_t n = 19; n < 27; ++n) {
     FpFlags flags;
-    const Extended next = Mul(amount_steps::ScalePower(n), kPow10Small[1], flags);
+    const Extended next = Mul(detail::ScalePower(n), kPow10Small[1], flags);
     EXPECT_FALSE(flags.inexact) << n;
-    EXPECT_EQ(next, amount_steps::ScalePower(n + 1)) << n;
+    EXPECT_EQ(next, detail::ScalePower(n + 1)) << n;
+  }
+}
+
+// ParseAmount's one fast path, ScaleSmall, against the stages it stands in for, on every class
+// of its domain and just outside it: M from 1 to 10^19 - 1 with the 2^53 and 2^64 edges of
+// the whole products, every scale from -40 to 30, both signs. Where it gives a value it must
+// be the stages' bits without a range error, and it must give one wherever its domain says.
+TEST(ScaleSmall, SameAsTheStagesOverItsDomain) {
+  using detail::AmountForm;
+  using detail::ScannedAmount;
+  std::mt19937_64 random(2002);
+  for (std::int32_t k = -40; k <= 30; ++k) {
+    std::vector<std::uint64_t> significands = {1,
+                                               9,
+                                               10,
+                                               12345,
+                                               9999999999999999999u,
+                                               (std::uint64_t{1} << 53) - 1,
+                                               std::uint64_t{1} << 53,
+                                               (std::uint64_t{1} << 53) + 1};
+    std::uint64_t power = 1;
+    for (std::int32_t i = 0; i < k && i < 20; ++i) power *= 10;
+    if (k >= 0 && k < 20) {
+      const std::uint64_t limit = ~std::uint64_t{0} / power;  // the largest M with M 10^k < 2^64
+      for (const std::uint64_t m : {limit - 1, limit, limit + 1, (std::uint64_t{1} << 53) / power,
+                                    (std::uint64_t{1} << 53) / power + 1}) {
+        if (m >= 1 && m <= 9999999999999999999u) significands.push_back(m);
+      }
+    }
+    for (int i = 0; i < 200; ++i) significands.push_back(random() % 9999999999999999999u + 1);
+    for (const std::uint64_t m : significands) {
+      for (const bool negative : {false, true}) {
+        ScannedAmount scanned;
+        scanned.form = AmountForm::Digits;
+        scanned.negative = negative;
+        scanned.significand = m;
+        scanned.digit_count = 1;
+        scanned.point = 1;
+        scanned.exponent = k;  // so that the scale is k itself
+        ASSERT_EQ(scanned.Scale(), k);
+        const bool in_domain =
+            (k >= 0 && k < 20 && m <= ~std::uint64_t{0} / power) || (k < 0 && k > -32);
+        const std::optional<double> fast = detail::ScaleSmall(scanned);
+        ASSERT_EQ(fast.has_value(), in_domain) << m << "e" << k;
+        if (!fast) continue;
+        const detail::ScaledAmount scaled = detail::ScaleAmount(scanned);
+        const detail::NarrowedAmount narrowed = detail::NarrowAmount(scaled.value);
+        EXPECT_FALSE(scaled.range_error || narrowed.range_error) << m << "e" << k;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*fast), std::bit_cast<std::uint64_t>(narrowed.value))
+            << (negative ? "-" : "") << m << "e" << k;
+      }
+    }
   }
 }
 

@@ -3,10 +3,8 @@
 // field Edit2 and the menu bar MainMenu1 ("&File" > "&Esci", "&Info"), laid out by
 // resources/form1.ui.
 //
-// The handlers read the amount field's text, call the conversion core and write its texts;
-// they catch nothing: the error guard around each of them (shell/guard.h) shows what escapes.
-// An error while reading the amount changes nothing; an error in a conversion comes after the
-// unit label has changed and leaves the result field and the focus as they were.
+// The handlers are the window's behaviour in every front end (forms/form1.h), run inside the
+// error guard (app/qt/shell/guard.h) that shows what escapes them; this window is their view.
 //
 // The window cannot be maximized: it asks no window manager for a maximize button or function,
 // and where a manager maximizes it anyway it goes back to its normal state at once. The result
@@ -18,8 +16,11 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <QMainWindow>
+
+#include "forms/form1.h"
 
 namespace Ui {
 class TForm1;
@@ -27,18 +28,14 @@ class TForm1;
 
 namespace pavik {
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private Form1View {
   Q_OBJECT
 
  public:
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  void Button1Click();                                      // lire to euro
-  void Button2Click();                                      // euro to lire
-  void Edit1KeyDown(int key, Qt::KeyboardModifiers shift);  // Enter moves the focus to Button1
-  void About1Click();                                       // shows the Info window
-  void Esci1Click();  // ends the program at once, exit status 1
+  Form1Handlers& Handlers() { return handlers_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,15 +43,19 @@ class TForm1 : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  void SetUnit(const QString& unit);
-  // The road of both buttons: the amount is read, the unit label set, the amount converted and
-  // its text shown, in that order, so that an error stops the road where it arises.
-  void ConvertAmount(const QString& unit, double (*convert)(double), std::string (*format)(double));
-  void SetResultText(const std::string& text);
+  QWidget* Control(Form1Control control) const;
+  // Form1View
+  std::string Text(Form1Control control) const override;
+  void SetText(Form1Control control, std::string_view text) override;
+  void FocusControl(Form1Control control) override;
+  void ShowInfo() override;
+  void Halt(int status) override;
+  void Converted() override;
+
   void KeepResultReadable();
-  void AnnounceResult();
 
   std::unique_ptr<Ui::TForm1> ui_;
+  Form1Handlers handlers_{*this};
 };
 
 // The process's converter window while it exists.
