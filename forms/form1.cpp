@@ -14,6 +14,7 @@
 #include "core/euro_text.h"
 #include "core/parse_amount.h"
 #include "core/lire_text.h"
+#include "core/spoken_text.h"
 #include "forms/info.h"
 #include "forms/result_text.h"
 #include "forms/window_font.h"
@@ -39,6 +40,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   ui_->Edit1->installEventFilter(this);
   ui_->Edit1->setAccessibleName(QStringLiteral("Importo da convertire"));
   ui_->Edit2->setAccessibleName(ui_->Label2->text());
+  spoken_result_ = ui_->Edit2->text();
+  DescribeResult();
   KeepResultReadable();
 
   // The window opens with the amount field focused and its "0" selected, so that typing
@@ -103,25 +106,31 @@ void TForm1::KeepResultReadable() {
 void TForm1::SetUnit(const QString& unit) {
   ui_->Label2->SetCaption(unit);
   ui_->Edit2->setAccessibleName(unit);
+  // What a screen reader says of the result follows the screen also when the conversion then
+  // fails: the result shown before, with the unit shown now.
+  DescribeResult();
 }
 
 void TForm1::Button1Click() {
-  ConvertAmount(QStringLiteral("Euro"), ConvertLireToEuro,
-                [](double euro) { return FormatEuroText(euro); });
+  ConvertAmount(
+      QStringLiteral("Euro"), ConvertLireToEuro, [](double euro) { return FormatEuroText(euro); },
+      [](double euro) { return FormatEuroText(euro); });
 }
 
 void TForm1::Button2Click() {
-  ConvertAmount(QStringLiteral("Lire"), ConvertEuroToLire,
-                [](double lire) { return FormatLireText(lire); });
+  ConvertAmount(
+      QStringLiteral("Lire"), ConvertEuroToLire, [](double lire) { return FormatLireText(lire); },
+      [](double lire) { return SpokenLireText(lire); });
 }
 
 void TForm1::ConvertAmount(const QString& unit, double (*convert)(double),
-                           std::string (*format)(double)) {
+                           std::string (*format)(double), std::string (*speak)(double)) {
   const QByteArray text = AmountText(ui_->Edit1->text());
   const double amount =
       ParseAmount(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
   SetUnit(unit);
-  SetResultText(format(convert(amount)));
+  const double result = convert(amount);
+  SetResultText(format(result), speak(result));
   ui_->Edit1->setFocus(Qt::OtherFocusReason);
   AnnounceResult();
 }
@@ -138,14 +147,25 @@ void TForm1::Esci1Click() {
   if (Application != nullptr) Application->Halt(1);
 }
 
+QString TForm1::ResultDescription() const {
+  return spoken_result_ + QLatin1Char(' ') + ui_->Label2->text();
+}
+
+void TForm1::DescribeResult() {
+  if (ui_->Edit1->accessibleDescription() != ResultDescription()) {
+    ui_->Edit1->setAccessibleDescription(ResultDescription());
+  }
+}
+
 void TForm1::AnnounceResult() {
   // Screen readers speak a change of the focused control's description. Announced every
   // time, also when the text is the one shown before: the user asked for a result.
   ui_->Edit1->setAccessibleDescription(QString());
-  ui_->Edit1->setAccessibleDescription(ui_->Edit2->text() + QLatin1Char(' ') + ui_->Label2->text());
+  ui_->Edit1->setAccessibleDescription(ResultDescription());
 }
 
-void TForm1::SetResultText(const std::string& text) {
+void TForm1::SetResultText(const std::string& text, const std::string& spoken) {
+  spoken_result_ = ShownText(spoken);
   const QString shown = ShownText(text);
   if (shown == ui_->Edit2->text()) return;
   ui_->Edit2->setText(shown);

@@ -12,8 +12,9 @@
 // and where a manager maximizes it anyway it goes back to its normal state at once. The result
 // field takes no input, yet its text is drawn in the window's text colour on the window's
 // ground, readable in any palette. For screen readers the amount field is named "Importo da
-// convertire", the result field by its unit, and every result is announced on the focused
-// amount field (its description becomes the result and its unit).
+// convertire", the result field by its unit, and the amount field's description is always the
+// result and the unit that the window shows, the lire result as one number without group marks
+// or symbol; every result is announced on the focused amount field as a new description.
 #pragma once
 
 #include <memory>
@@ -49,12 +50,17 @@ class TForm1 : public QMainWindow {
   void SetUnit(const QString& unit);
   // The road of both buttons: the amount is read, the unit label set, the amount converted and
   // its text shown, in that order, so that an error stops the road where it arises.
-  void ConvertAmount(const QString& unit, double (*convert)(double), std::string (*format)(double));
-  void SetResultText(const std::string& text);
+  // `speak` gives the result as a screen reader is told it (core/spoken_text.h).
+  void ConvertAmount(const QString& unit, double (*convert)(double), std::string (*format)(double),
+                     std::string (*speak)(double));
+  void SetResultText(const std::string& text, const std::string& spoken);
   void KeepResultReadable();
+  QString ResultDescription() const;  // the result as spoken, and the unit shown
+  void DescribeResult();
   void AnnounceResult();
 
   std::unique_ptr<Ui::TForm1> ui_;
+  QString spoken_result_;  // the result shown, as a screen reader is told it
 };
 
 // The process's converter window while it exists.

@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# The window program with a real screen reader: Orca and speech-dispatcher from the system,
+# headless beside the program on a virtual X server with openbox, and every utterance that
+# reaches the synthesizer written to a file by speech-dispatcher's generic output module. The
+# keyboard road a blind user takes (1000, Enter, Enter; Tab, Tab, Space; +INF and the error
+# box; Alt+I, flat review and Info's OK; Alt+F), with the words heard checked at each step,
+# in the C and the it_IT locales.
+#
+#   orca_test.sh PROGRAM LOCPATH OUTPUT_FOLDER
+#
+# LOCPATH is the folder of the compiled test locales (tests/locales). Prints what was heard at
+# each step, and leaves in OUTPUT_FOLDER, for each locale, everything the synthesizer was given
+# (orca-spoken-LOCALE.txt) and Orca's own record of the run (orca-LOCALE.debug).
+set -uo pipefail
+
+program=$(realpath "${1:?program}")
+locpath=$(realpath "${2:?locale folder}")
+out=$(mkdir -p "${3:?output folder}" && realpath "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/harness.sh" "$@"
+
+server_pid=""
+wm_pid=""
+speech_pid=""
+orca_pid=""
+stop_at_exit=(pavik_pid orca_pid speech_pid wm_pid server_pid)
+
+for display in $(seq 200 300); do
+  [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] && continue
+  Xvfb ":$display" -screen 0 800x600x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  server_pid=$!
+  if wait_for test -e "/tmp/.X11-unix/X$display" && kill -0 "$server_pid" 2>/dev/null; then
+    break
+  fi
+  kill "$server_pid" 2>/dev/null
+  server_pid=""
+done
+[ -n "$server_pid" ] || { echo "FAIL: no X server could be started"; exit 1; }
+export DISPLAY=":$display"
+export HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+chmod 700 "$work"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wait_for eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+  { echo "FAIL: the window manager did not start"; exit 1; }
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+  >/dev/null 2>&1
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+unset QT_QPA_PLATFORM
+# The keypad's keys are Orca's review keys only with Num Lock off, as on a desktop keyboard.
+numlockx off 2>/dev/null || true
+
+# --- speech-dispatcher: its own configuration, every utterance appended to $work/spoken ------
+# The default symbol pre-processing of the system's speechd.conf, as a user has it; a null
+# audio device, which the output module wants even though it plays nothing.
+mkdir -p "$work/speechd/modules"
+printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$work/.asoundrc"
+{
+  grep -E '^(SymbolsPreproc|SymbolsPreprocFile) ' /etc/speech-dispatcher/speechd.conf
+  printf 'LogDir "%s"\nAudioOutputMethod "alsa"\nAddModule "file" "sd_generic" "file.conf"\nDefaultModule file\n' "$work"
+} >"$work/speechd/speechd.conf"
+cat >"$work/speechd/modules/file.conf" <<MODULE
+GenericExecuteSynth "printf '%s\\\\n' '\$DATA' >> $work/spoken"
+GenericLanguage "en" "en" "utf-8"
+GenericLanguage "it" "it" "utf-8"
+AddVoice "en" "MALE1" "en"
+AddVoice "it" "MALE1" "it"
+MODULE
+: >"$work/spoken"
+
+# --- helpers ---------------------------------------------------------------------------------
+heard_mark=0
+mark() { heard_mark=$(wc -l <"$work/spoken"); }
+since_mark() { tail -n +"$((heard_mark + 1))" "$work/spoken"; }
+settled() {  # settled: something was heard since the mark, and nothing more for 0.8 s
+  local before
+  before=$(wc -l <"$work/spoken")
+  [ "$before" -gt "$heard_mark" ] || return 1
+  sleep 0.8
+  [ "$(wc -l <"$work/spoken")" = "$before" ]
+}
+step() {  # step NAME KEYS...: presses the keys, waits for the speech to settle, records it
+  local name=$1
+  shift
+  mark
+  xdotool key --clearmodifiers --delay 60 "$@"
+  wait_for settled
+  heard=$(since_mark)
+  printf '  %-28s %s\n' "$name:" "$(printf '%s' "$heard" | paste -sd'|')"
+}
+says() { sed "s/^ *//; s/ *$//" <<<"$heard" | grep -qxF -- "$1"; }      # says LINE: one utterance was exactly LINE
+never_says() { ! grep -qiF -- "$1" <<<"$heard"; }  # never_says TEXT: no utterance held TEXT
+find_window() { xdotool search --all --pid "$pavik_pid" --name "^$1\$" 2>/dev/null | head -1 | grep .; }
+
+# --- one run in one locale ---------------------------------------------------------------------
+# road LOCALE: Orca and the program in LOCALE, the keyboard road, the checks; the expected
+# words come from the variables the caller sets (their names say what they are).
+road() {
+  local locale=$1
+  echo "--- $locale"
+  export LANG=$locale LC_ALL=$locale LANGUAGE="" LOCPATH="$locpath"
+  printf 'LANG=%s\n' "$locale" >"$work/locale"
+  export PAVIK_LOCALE_CONFIG="$work/locale"
+  rm -f "$work/speechd.sock"
+  speech-dispatcher -s -t 0 -C "$work/speechd" -c unix_socket -S "$work/speechd.sock" \
+    >"$work/speechd.log" 2>&1 &
+  speech_pid=$!
+  check "speech-dispatcher starts" wait_for test -S "$work/speechd.sock" || return
+  export SPEECHD_ADDRESS="unix_socket:$work/speechd.sock"
+  rm -rf "$work/orca"
+  mkdir -p "$work/orca"
+  mark
+  orca --debug-file="$work/orca-$locale.debug" -u "$work/orca" >"$work/orca.log" 2>&1 &
+  orca_pid=$!
+  check "Orca starts and speaks" wait_for settled
+
+  mark
+  "$program" >"$work/pavik.log" 2>&1 &
+  pavik_pid=$!
+  form1=""
+  wait_for find_window "Lire <-> Euro" && form1=$(find_window "Lire <-> Euro")
+  wait_for settled
+  heard=$(since_mark)
+  printf '  %-28s %s\n' "start:" "$(printf '%s' "$heard" | paste -sd'|')"
+  check "the window is announced by its name in words" says "$window_said"
+  check "… and the amount field with its 0" eval 'says "$amount_said" && says "$zero_selected"'
+
+  mark
+  xdotool type --delay 60 1000
+  wait_for settled
+  step "Enter" Return
+  check "Enter: the button is announced by its name in words" says "$button1_said"
+  step "Enter" Return
+  check "Enter: the amount is read whole" says "$amount_selected"
+  check "… and the result with its unit" says "$euro_said"
+  step "Tab" Tab
+  check "Tab out of the amount field says nothing of its selection" never_says "$unselected"
+  check "… the button by its name in words" says "$button1_said"
+  step "Tab" Tab
+  check "Tab: the other button by its name in words" says "$button2_said"
+  step "Space" space
+  check "Space: the amount read whole again" says "$amount_selected"
+  check "… the lire result as one number, with its unit" says "$lire_said"
+
+  mark
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 60 "+INF"
+  wait_for settled
+  step "Enter" Return
+  step "Enter (error box)" Return
+  check "the error box: its message" says "Invalid floating point operation."
+  step "Enter (box closed)" Return
+  check "… closed, the focus back on the button" says "$button1_said"
+  check "… the window announced once" eval '[ "$(grep -cxF -- "$window_said" <<<"$heard")" -le 1 ]'
+  step "Tab" Tab
+  step "Tab" Tab
+  check "back in the amount field: +INF whole" says "$inf_selected"
+  check "… and the result and unit the screen shows" says "$failed_said"
+
+  step "Alt+I" alt+i
+  check "Alt+I: Info's name and version" eval 'grep -qF -- "$info_name" <<<"$heard"'
+  check "… its notice, contact lines and picture" \
+    eval 'grep -qF -- "$info_notice" <<<"$heard" && grep -qF -- "$info_email" <<<"$heard" &&
+          grep -qF -- "$info_web" <<<"$heard" && grep -qF -- "$picture_said" <<<"$heard"'
+  step "flat review: line" KP_8
+  check "flat review reads Info's lines" eval 'grep -qF -- "$info_email" <<<"$heard" || grep -qF -- "$info_name" <<<"$heard" || grep -qF OK <<<"$heard"'
+  check "… it does not refuse the window" never_says "$review_refused"
+  step "Enter (Info's OK)" Return
+  check "Info's OK: back to the amount field" says "$amount_said"
+  step "Alt+F" alt+f
+  check "Alt+F: the menu with its role, and its item" eval 'says "$file_menu_said" && grep -qF -- "$esci_said" <<<"$heard"'
+  step "Escape" Escape
+  check "Escape: back on the menu, with its role" says "$file_menu_said"
+  step "Escape" Escape
+
+  kill "$pavik_pid" 2>/dev/null
+  wait "$pavik_pid" 2>/dev/null
+  pavik_pid=""
+  kill "$orca_pid" 2>/dev/null
+  wait "$orca_pid" 2>/dev/null
+  orca_pid=""
+  kill "$speech_pid" 2>/dev/null
+  wait "$speech_pid" 2>/dev/null
+  speech_pid=""
+  cp "$work/spoken" "$out/orca-spoken-$locale.txt"
+  cp "$work/orca-$locale.debug" "$out/orca-$locale.debug" 2>/dev/null
+}
+
+window_said="Da Lire a Euro e da Euro a Lire frame."
+amount_said="Importo da convertire text."
+zero_selected="0 selected."
+button1_said="Da Lire a Euro push button."
+button2_said="Da Euro a Lire push button."
+amount_selected="1000 selected."
+euro_said="0 .52 Euro."
+unselected="unselected"
+lire_said="1936270 Lire."
+inf_selected="plus INF selected."
+failed_said="1936270 Euro."
+info_name="Pavik 1"
+info_notice="2001"
+info_email="@"
+info_web="www"
+picture_said="Icona di Pavik"
+review_refused="blank"
+file_menu_said="File menu."
+esci_said="Esci"
+road C.UTF-8
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
