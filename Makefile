@@ -34,7 +34,7 @@ fuzz: deps
 
 # The core, platform layer and pavik-convert for other processors, tested under qemu-user, and
 # each target's pavik-convert compared with the host's (the reference).
-CROSS_TARGETS ?= i386 aarch64 s390x
+CROSS_TARGETS ?= i386 aarch64 s390x wasm
 cross: deps
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS) --target pavik-convert

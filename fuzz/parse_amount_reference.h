@@ -25,6 +25,14 @@ namespace pavik::reference {
 inline constexpr bool kReferenceAvailable =
     std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10;
 
+// WebAssembly has no floating-point flags, so its <cfenv> names none; the reference is not
+// available there, and a test of no flag reads nothing.
+#if defined(FE_OVERFLOW)
+inline constexpr int kOverflowFlag = FE_OVERFLOW;
+#else
+inline constexpr int kOverflowFlag = 0;
+#endif
+
 struct ReferenceResult {
   bool overflow = false;     // the scaled value passed the extended range: EOverflow expected
   double value = 0;          // when !overflow
@@ -172,7 +180,7 @@ inline ReferenceResult ReferenceParseAmount(std::string_view text) {
     scaled = vm;
   }
   Fence();
-  if (std::fetestexcept(FE_OVERFLOW)) {
+  if (std::fetestexcept(kOverflowFlag)) {
     out.overflow = true;
     std::feclearexcept(FE_ALL_EXCEPT);
     return out;

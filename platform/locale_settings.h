@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/regional_settings.h"
+#include "platform/lconv_fields.h"
 #include "platform/settings_source.h"
 
 namespace pavik {
@@ -60,33 +61,6 @@ ConfiguredLocale ConfiguredLocaleOfText(std::string_view text);
 // The configuration of the first file of `paths` that opens (ReadConfigFile); the later ones
 // are not read. No file that opens: nothing configured.
 ConfiguredLocale ConfiguredLocaleOf(const LocaleConfigPaths& paths);
-
-// The raw fields of a loaded locale under their lconv names, texts in the locale's encoding.
-struct NumericFields {
-  std::string decimal_point;
-  std::string thousands_sep;
-};
-
-struct MonetaryFields {
-  std::string currency_symbol;
-  char p_cs_precedes = CHAR_MAX;
-  char p_sep_by_space = CHAR_MAX;
-  char p_sign_posn = CHAR_MAX;
-  char n_cs_precedes = CHAR_MAX;
-  char n_sep_by_space = CHAR_MAX;
-  char n_sign_posn = CHAR_MAX;
-};
-
-// The settings that the raw fields give; an absent category (no locale, C/POSIX, not
-// loadable) leaves its fields at their defaults. Pure.
-TRegionalSettings SettingsOfFields(const std::optional<NumericFields>& numeric,
-                                   const std::optional<MonetaryFields>& monetary);
-
-// The positive layout (0 "$*", 1 "*$", 2 "$ *", 3 "* $") and the negative one (0 to 15)
-// whose text is the one glibc writes for these values with the empty positive sign and the
-// sign "-"; where no layout writes glibc's text, the one that writes it without its blank.
-std::uint8_t CurrencyPatternOf(char cs_precedes, char sep_by_space, char sign_posn);
-std::uint8_t NegCurrencyPatternOf(char cs_precedes, char sep_by_space, char sign_posn);
 
 // The raw fields of the named locale; none for an empty name, C, POSIX, C.<codeset>, or a
 // locale that cannot be loaded.

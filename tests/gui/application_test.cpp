@@ -14,14 +14,14 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "app/program.h"
+#include "app/qt/program.h"
 #include "core/math_error.h"
 #include "core/regional_settings.h"
-#include "forms/form1.h"
-#include "forms/info.h"
-#include "shell/application.h"
-#include "shell/guard.h"
-#include "shell/session_end.h"
+#include "app/qt/forms/form1.h"
+#include "app/qt/forms/info.h"
+#include "app/qt/shell/application.h"
+#include "app/qt/shell/guard.h"
+#include "app/qt/shell/session_end.h"
 #include "gui_support.h"
 
 using namespace pavik;

@@ -8,11 +8,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/program.h"
+#include "app/qt/program.h"
 #include "core/regional_settings.h"
-#include "forms/form1.h"
-#include "forms/info.h"
-#include "forms/window_font.h"
+#include "app/qt/forms/form1.h"
+#include "app/qt/forms/info.h"
+#include "app/qt/forms/window_font.h"
 
 namespace pavik::test {
 

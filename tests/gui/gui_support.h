@@ -19,7 +19,7 @@
 #include <QWidget>
 
 #include "product/product.h"
-#include "shell/application.h"
+#include "app/qt/shell/application.h"
 
 namespace pavik::test {
 

@@ -11,10 +11,10 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "forms/form1.h"
-#include "forms/glyphs.h"
-#include "forms/info.h"
-#include "forms/window_font.h"
+#include "app/qt/forms/form1.h"
+#include "app/qt/forms/glyphs.h"
+#include "app/qt/forms/info.h"
+#include "app/qt/forms/window_font.h"
 #include "gui_support.h"
 
 using namespace pavik;

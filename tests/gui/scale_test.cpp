@@ -3,8 +3,8 @@
 #include <QFontMetrics>
 #include <QTest>
 
-#include "forms/controls.h"
-#include "forms/window_font.h"
+#include "app/qt/forms/controls.h"
+#include "app/qt/forms/window_font.h"
 #include "gui_support.h"
 
 using namespace pavik;

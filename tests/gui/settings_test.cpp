@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "shell/settings_notifier.h"
+#include "app/qt/shell/settings_notifier.h"
 #include "core/regional_settings.h"
-#include "forms/form1.h"
+#include "app/qt/forms/form1.h"
 #include "gui_support.h"
 #include "platform/locale_settings.h"
 #include "platform/settings_watch.h"

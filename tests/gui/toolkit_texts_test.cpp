@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "forms/controls.h"
-#include "forms/toolkit_texts.h"
-#include "forms/window_font.h"
+#include "app/qt/forms/controls.h"
+#include "app/qt/forms/toolkit_texts.h"
+#include "app/qt/forms/window_font.h"
 
 using namespace pavik;
 

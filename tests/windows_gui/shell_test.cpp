@@ -8,7 +8,7 @@
 
 #include "core/regional_settings.h"
 #include "platform/settings_source.h"
-#include "windows/shell/application.h"
+#include "app/win32/shell/application.h"
 
 namespace pavik::win32 {
 namespace {

@@ -1,0 +1,100 @@
+// A form: one top-level window of the program made from its layout (app/win32/shell/layout.h),
+// owned by the application window, with its controls, fonts and menu.
+//
+// The window procedure runs every message inside the error guard. The form remembers which of
+// its controls had the focus when it was last deactivated and gives the focus back there when
+// it is activated again. The keys that reach its controls go first through DialogKey (called
+// by the message loop): KeyDown sees every key pressed in a control; Tab and Shift+Tab move
+// through the tab order by the dialog manager; on a button the arrow keys move to the next or
+// previous control of the tab order; Enter with none of Shift, Ctrl and Alt clicks the focused
+// button; Enter elsewhere and Esc do nothing. The focused push button is drawn as the default
+// one. A form marked as scrolling shows scroll bars when its client area is smaller than the
+// extent of its controls.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <windows.h>
+
+#include "app/win32/shell/layout.h"
+#include "app/win32/shell/scale.h"
+
+namespace pavik::win32 {
+
+struct FormStyle {
+  DWORD style;
+  bool scrolls;
+};
+
+class TForm {
+ public:
+  virtual ~TForm();
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+
+  // Makes the window, hidden, at its designed place with its designed client area, scaled.
+  // Throws when the system cannot make it. Does nothing when it exists.
+  void MakeHandle();
+  HWND Handle() const { return window_; }
+  const Layout& Design() const { return layout_; }
+
+  // The control of that name in the layout; null before the window is made.
+  HWND Control(std::string_view name) const;
+  bool IsControl(HWND window) const;
+
+  // Gives the focus to a control by program: an edit field's whole text becomes selected.
+  void FocusControl(HWND control);
+
+  // The key handling described above; true when the message was used up.
+  bool DialogKey(const MSG& message);
+
+  // A control's text (ANSI code page). SetCaption changes nothing when the text is the same;
+  // a label that sizes itself is sized to its new text, its left edge kept.
+  static std::string Text(HWND control);
+  void SetCaption(HWND control, const std::string& text);
+
+  bool Visible() const { return window_ != nullptr && IsWindowVisible(window_) != FALSE; }
+
+ protected:
+  TForm(const Layout& layout, FormStyle style);
+
+  // The form's own handling of a message; the default runs DefaultMessage.
+  virtual LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT DefaultMessage(UINT message, WPARAM wparam, LPARAM lparam);
+
+  virtual void Created() {}
+  virtual void Click(HWND /*control*/) {}
+  virtual void MenuClick(std::string_view /*item*/) {}
+  virtual void KeyDown(HWND /*control*/, WPARAM /*key*/) {}
+  virtual void DrawItem(const DRAWITEMSTRUCT& /*item*/) {}
+
+  const TextHeightScale& Scale() const { return scale_; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  void MakeControls();
+  void MakeMenu();
+  void SizeToText(HWND label, const LayoutControl& design);
+  HFONT FontFor(ControlFlag flags) const;
+  std::vector<HWND> TabOrder() const;
+  void MoveFocus(HWND from, bool forward);
+  void UpdateScrollBars();
+  void ScrollTo(int bar, int position);
+  SIZE ControlsExtent() const;
+
+  const Layout& layout_;
+  FormStyle style_;
+  TextHeightScale scale_;
+  HWND window_ = nullptr;
+  HMENU menu_ = nullptr;
+  std::vector<HWND> controls_;  // in the order of the layout
+  HFONT fonts_[4] = {};         // plain, bold, underlined, bold and underlined
+  HWND last_focus_ = nullptr;
+  POINT scrolled_{0, 0};
+};
+
+}  // namespace pavik::win32

@@ -1,0 +1,71 @@
+// The description of a window that the form files give both front ends: the window's class,
+// caption, designed place on the screen and client size, its controls in the order of the form
+// file, and its menu. Pixels at 96 dots per inch with a text height of 13 (app/win32/shell/scale.h
+// scales them). The tables are generated at build time (forms/layout/gen_layout.py) from
+// resources/*.ui, so that the Win32 windows and the Qt ones cannot drift apart.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace pavik::win32 {
+
+enum class ControlKind : std::uint8_t {
+  kPanel,        // a raised bevel of 1 pixel with the face colour; carries controls
+  kBevel,        // a lowered etched frame
+  kLabel,        // static text, drawn over its parent's ground
+  kImage,        // the program's icon
+  kEdit,         // single-line text field
+  kButton,       // push button
+  kGlyphButton,  // push button with a picture left of its caption
+};
+
+enum class ControlFlag : std::uint8_t {
+  kNone = 0,
+  kBold = 1,
+  kUnderline = 2,
+  kCentred = 4,
+  kDisabled = 8,
+  kAutoSize = 16,  // sized to its text, left edge kept
+  kDefault = 32,   // the window's default button
+};
+
+constexpr ControlFlag operator|(ControlFlag a, ControlFlag b) {
+  return static_cast<ControlFlag>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr bool Has(ControlFlag set, ControlFlag flag) {
+  return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(flag)) != 0;
+}
+
+struct LayoutRect {
+  int left, top, width, height;
+};
+
+struct LayoutControl {
+  const char* name;
+  ControlKind kind;
+  int parent;        // index of the control that carries it, -1 for the window's client area
+  LayoutRect rect;   // within the parent
+  const char* text;  // ANSI code page text
+  ControlFlag flags;
+  int tab_order;  // -1: not a tab stop
+};
+
+struct LayoutMenuItem {
+  const char* name;
+  const char* caption;
+  int popup;   // index of the drop-down it belongs to, -1 for the menu bar
+  bool opens;  // a drop-down of its own
+};
+
+struct Layout {
+  const char* class_name;
+  const char* name;
+  const char* caption;
+  int left, top;                    // on the screen, never scaled
+  int client_width, client_height;  // below the menu bar
+  std::span<const LayoutControl> controls;
+  std::span<const LayoutMenuItem> menu;
+};
+
+}  // namespace pavik::win32
