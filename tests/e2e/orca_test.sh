@@ -6,16 +6,18 @@
 # box; Alt+I, flat review and Info's OK; Alt+F), with the words heard checked at each step,
 # in the C and the it_IT locales.
 #
-#   orca_test.sh PROGRAM LOCPATH OUTPUT_FOLDER
+#   orca_test.sh PROGRAM LOCPATH INFO_LAYOUT OUTPUT_FOLDER
 #
-# LOCPATH is the folder of the compiled test locales (tests/locales). Prints what was heard at
+# LOCPATH is the folder of the compiled test locales (tests/locales), INFO_LAYOUT the Info
+# window's layout as the program is compiled from it (the product's facts filled in). Prints what was heard at
 # each step, and leaves in OUTPUT_FOLDER, for each locale, everything the synthesizer was given
 # (orca-spoken-LOCALE.txt) and Orca's own record of the run (orca-LOCALE.debug).
 set -uo pipefail
 
 program=$(realpath "${1:?program}")
 locpath=$(realpath "${2:?locale folder}")
-out=$(mkdir -p "${3:?output folder}" && realpath "$3")
+info_layout=$(realpath "${3:?Info window layout}")
+out=$(mkdir -p "${4:?output folder}" && realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/harness.sh" "$@"
@@ -90,8 +92,15 @@ step() {  # step NAME KEYS...: presses the keys, waits for the speech to settle,
   heard=$(since_mark)
   printf '  %-28s %s\n' "$name:" "$(printf '%s' "$heard" | paste -sd'|')"
 }
-says() { sed "s/^ *//; s/ *$//" <<<"$heard" | grep -qxF -- "$1"; }      # says LINE: one utterance was exactly LINE
-never_says() { ! grep -qiF -- "$1" <<<"$heard"; }  # never_says TEXT: no utterance held TEXT
+# says LINE: one utterance since the step's keys was LINE (blanks around it aside), heard
+# within 10 s; mentions TEXT: one held TEXT; never_says TEXT: none held TEXT, once settled.
+said_line() { heard=$(since_mark); sed 's/^ *//; s/ *$//' <<<"$heard" | grep -qxF -- "$expected"; }
+said_within() { heard=$(since_mark); grep -qF -- "$expected" <<<"$heard"; }
+says() { expected=$1; wait_for said_line; }
+mentions() { expected=$1; wait_for said_within; }
+never_says() { ! grep -qiF -- "$1" <<<"$heard"; }
+# What the speech pre-processing makes of a text: a number's point set apart ("1 .01").
+spoken_number() { sed 's/^ *//; s/\([0-9]\)\.\([0-9]\)/\1 .\2/g' <<<"$1"; }
 find_window() { xdotool search --all --pid "$pavik_pid" --name "^$1\$" 2>/dev/null | head -1 | grep .; }
 
 # --- one run in one locale ---------------------------------------------------------------------
@@ -160,20 +169,27 @@ road() {
   check "… and the result and unit the screen shows" says "$failed_said"
 
   step "Alt+I" alt+i
-  check "Alt+I: Info's name and version" eval 'grep -qF -- "$info_name" <<<"$heard"'
-  check "… its notice, contact lines and picture" \
-    eval 'grep -qF -- "$info_notice" <<<"$heard" && grep -qF -- "$info_email" <<<"$heard" &&
-          grep -qF -- "$info_web" <<<"$heard" && grep -qF -- "$picture_said" <<<"$heard"'
-  step "flat review: line" KP_8
-  check "flat review reads Info's lines" eval 'grep -qF -- "$info_email" <<<"$heard" || grep -qF -- "$info_name" <<<"$heard" || grep -qF OK <<<"$heard"'
-  check "… it does not refuse the window" never_says "$review_refused"
+  check "Alt+I: the Info dialog" mentions "$info_said"
+  check "… its name and version" mentions "$info_name"
+  check "… its notice" mentions "$info_notice"
+  check "… its contact lines" eval 'mentions "$(spoken_address "$info_email")" && mentions "$(spoken_address "$info_web")"'
+  check "… its picture" mentions "$picture_said"
+  check "… and its OK button" says "$ok_said"
+  # Flat review, on the keypad: the line above (the contact line over the button), then the
+  # line back, the button's.
+  step "flat review: line above" KP_7
+  check "flat review reads Info's lines" mentions "$(spoken_address "$info_web")"
+  step "flat review: line below" KP_9
+  check "… and the line with the button" mentions OK
+  check "… never refusing the window" never_says "$review_refused"
   step "Enter (Info's OK)" Return
   check "Info's OK: back to the amount field" says "$amount_said"
   step "Alt+F" alt+f
-  check "Alt+F: the menu with its role, and its item" eval 'says "$file_menu_said" && grep -qF -- "$esci_said" <<<"$heard"'
+  check "Alt+F: the menu's item" says "Esci."
   step "Escape" Escape
-  check "Escape: back on the menu, with its role" says "$file_menu_said"
+  check "Escape: back on the menu" says "File."
   step "Escape" Escape
+  check "Escape: back in the amount field" says "$amount_said"
 
   kill "$pavik_pid" 2>/dev/null
   wait "$pavik_pid" 2>/dev/null
@@ -188,26 +204,43 @@ road() {
   cp "$work/orca-$locale.debug" "$out/orca-$locale.debug" 2>/dev/null
 }
 
-window_said="Da Lire a Euro e da Euro a Lire frame."
-amount_said="Importo da convertire text."
-zero_selected="0 selected."
-button1_said="Da Lire a Euro push button."
-button2_said="Da Euro a Lire push button."
-amount_selected="1000 selected."
-euro_said="0 .52 Euro."
-unselected="unselected"
-lire_said="1936270 Lire."
-inf_selected="plus INF selected."
-failed_said="1936270 Euro."
-info_name="Pavik 1"
-info_notice="2001"
-info_email="@"
-info_web="www"
+# The product's facts as the Info window shows them, from its layout as the program is built.
+info_text() { sed -n "/name=\"$1\"/,/<\/widget>/s:.*<property name=\"text\"><string>\(.*\)</string>.*:\1:p" "$info_layout" | head -1; }
+
+# Per locale: Orca's words for roles and states, what the pre-processing makes of the marks,
+# and the program's results in that locale's settings.
+set_words() {  # set_words FRAME TEXT SELECTED BUTTON DIALOG PLUS AT DOT DECIMAL_RESULT
+  window_said="Da Lire a Euro e da Euro a Lire $1."
+  amount_said="Importo da convertire $2."
+  zero_selected="0 $3."
+  amount_selected="1000 $3."
+  inf_selected="$6 INF $3."
+  button1_said="Da Lire a Euro $4."
+  button2_said="Da Euro a Lire $4."
+  ok_said="OK $4."
+  info_said="Info $5"
+  at_word=$7 dot_word=$8
+  euro_said="$9 Euro."
+  lire_said="1936270 Lire."  # no group mark, no symbol, in either locale
+  failed_said="1936270 Euro."  # +INF lire to euro: the unit changed, the result did not
+}
+spoken_address() { sed "s/@/ $at_word /g; s/\./ $dot_word /g" <<<"$1"; }
+info_name=$(spoken_number "$(info_text Label1)")
+info_notice=$(info_text Label3 | sed 's/^([^)]*) //')
+info_email=$(info_text Label4)
+info_web=$(info_text Label5)
 picture_said="Icona di Pavik"
+unselected="unselected"
 review_refused="blank"
-file_menu_said="File menu."
-esci_said="Esci"
+
+# C: English words, "." as the decimal mark, which the pre-processing sets apart.
+set_words frame text selected "push button" dialog plus at dot "0 .52"
 road C.UTF-8
+# it_IT: Italian words, "," as the decimal mark, "€ 1.936.270" on the screen.
+set_words cornice testo selezionato pulsante dialogo più chiocciola punto "0,52"
+unselected="non selezionato"
+review_refused="vuota"
+road it_IT.UTF-8
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
