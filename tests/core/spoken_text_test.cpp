@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -11,22 +10,23 @@
 namespace pavik {
 namespace {
 
-TRegionalSettings Settings(std::string symbol, unsigned positive, unsigned negative, char group,
-                           char decimal) {
-  TRegionalSettings settings;
-  settings.CurrencySymbol = std::move(symbol);
-  settings.CurrencyPattern = static_cast<std::uint8_t>(positive);
-  settings.NegCurrencyPattern = static_cast<std::uint8_t>(negative);
-  settings.GroupMark = group;
-  settings.DecimalMark = decimal;
-  return settings;
-}
-
 // it_IT's money style ("€ 1.936.270", "-€ 1.936"), an accounting style that writes negative
 // amounts in parentheses with the symbol after them, and one with an empty group mark.
-const TRegionalSettings kItalian = Settings("\xE2\x82\xAC", 2, 9, '.', ',');
-const TRegionalSettings kAccounting = Settings("ITL", 3, 15, ',', '.');
-const TRegionalSettings kNoGroups = Settings("L.", 0, 0, '\0', ',');
+const TRegionalSettings kItalian{.DecimalMark = ',',
+                                 .GroupMark = '.',
+                                 .CurrencySymbol = "\xE2\x82\xAC",
+                                 .CurrencyPattern = 2,
+                                 .NegCurrencyPattern = 9};
+const TRegionalSettings kAccounting{.DecimalMark = '.',
+                                    .GroupMark = ',',
+                                    .CurrencySymbol = "ITL",
+                                    .CurrencyPattern = 3,
+                                    .NegCurrencyPattern = 15};
+const TRegionalSettings kNoGroups{.DecimalMark = ',',
+                                  .GroupMark = '\0',
+                                  .CurrencySymbol = "L.",
+                                  .CurrencyPattern = 0,
+                                  .NegCurrencyPattern = 0};
 
 TEST(SpokenLireText, IsTheNumberAloneWithItsSign) {
   struct Case {

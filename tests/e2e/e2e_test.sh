@@ -35,25 +35,10 @@ listener_pid=""
 stop_at_exit=(listener_pid pavik_pid panel_pid wm_pid server_pid)
 
 # --- the session: X server, window manager, accessibility bus ---------------------------------
-for display in $(seq 90 190); do
-  [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] && continue
-  Xvfb ":$display" -screen 0 800x600x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  server_pid=$!
-  if wait_for test -e "/tmp/.X11-unix/X$display" && kill -0 "$server_pid" 2>/dev/null; then
-    break
-  fi
-  kill "$server_pid" 2>/dev/null
-  server_pid=""
-done
-[ -n "$server_pid" ] || { echo "FAIL: no X server could be started"; exit 1; }
-export DISPLAY=":$display"
 export HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
 chmod 700 "$work"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-  { echo "FAIL: the window manager did not start"; exit 1; }
+start_display 90 190 openbox --sm-disable || exit 1
 # The panel along the bottom edge: each task button a red box, 10 pixels apart, with the
 # window's title in white; a click on a task iconifies it when it is active and activates it
 # otherwise, as in tint2's own default configuration.

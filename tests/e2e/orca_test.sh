@@ -28,31 +28,14 @@ speech_pid=""
 orca_pid=""
 stop_at_exit=(pavik_pid orca_pid speech_pid wm_pid server_pid)
 
-for display in $(seq 200 300); do
-  [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] && continue
-  Xvfb ":$display" -screen 0 800x600x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  server_pid=$!
-  if wait_for test -e "/tmp/.X11-unix/X$display" && kill -0 "$server_pid" 2>/dev/null; then
-    break
-  fi
-  kill "$server_pid" 2>/dev/null
-  server_pid=""
-done
-[ -n "$server_pid" ] || { echo "FAIL: no X server could be started"; exit 1; }
-export DISPLAY=":$display"
 export HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 chmod 700 "$work"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-  { echo "FAIL: the window manager did not start"; exit 1; }
+start_display 200 300 openbox --sm-disable || exit 1
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
   >/dev/null 2>&1
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset QT_QPA_PLATFORM
-# The keypad's keys are Orca's review keys only with Num Lock off, as on a desktop keyboard.
-numlockx off 2>/dev/null || true
 
 # --- speech-dispatcher: its own configuration, every utterance appended to $work/spoken ------
 # The default symbol pre-processing of the system's speechd.conf, as a user has it; a null
@@ -88,6 +71,8 @@ step() {  # step NAME KEYS...: presses the keys, waits for the speech to settle,
   shift
   mark
   xdotool key --clearmodifiers --delay 60 "$@"
+  [ -z "${awaited:-}" ] || mentions "$awaited"  # a window that takes its time to appear
+  awaited=""
   wait_for settled
   heard=$(since_mark)
   printf '  %-28s %s\n' "$name:" "$(printf '%s' "$heard" | paste -sd'|')"
@@ -123,7 +108,9 @@ road() {
   mark
   orca --debug-file="$work/orca-$locale.debug" -u "$work/orca" >"$work/orca.log" 2>&1 &
   orca_pid=$!
-  check "Orca starts and speaks" wait_for settled
+  # Orca takes its time to start on a loaded machine: up to 30 s.
+  check "Orca starts and speaks" eval 'wait_for settled || wait_for settled || wait_for settled' ||
+    { tail -5 "$work/orca.log"; return; }
 
   mark
   "$program" >"$work/pavik.log" 2>&1 &
@@ -158,7 +145,7 @@ road() {
   xdotool type --delay 60 "+INF"
   wait_for settled
   step "Enter" Return
-  step "Enter (error box)" Return
+  awaited="Invalid floating point operation." step "Enter (error box)" Return
   check "the error box: its message" says "Invalid floating point operation."
   step "Enter (box closed)" Return
   check "… closed, the focus back on the button" says "$button1_said"
