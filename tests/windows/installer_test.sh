@@ -1,32 +1,66 @@
 #!/usr/bin/env bash
-# The 64-bit installer under Wine: a silent install (/S) puts the programs, the licence, the
-# uninstaller, the Start-menu folder and the uninstall entry in place; the installed programs
-# run; a silent uninstall takes every one of them away again.
-# Usage: installer_test.sh WINE_RUN PREFIX INSTALLER VERSION TITLE PROGRAM...
-#   PROGRAM: the programs the installer should hold (pavik-convert, pavik)
+# The 64-bit installer under Wine, in a prefix of the test's own, with a private X server for
+# the programs and the installer's windows (read and pressed through pavik-probe):
+#  - a silent install (/S) puts the programs as shipped, the licence, the uninstaller, the
+#    Start-menu folder and the uninstall entry in place, and the installed programs run;
+#  - while either installed program runs, the silent uninstaller and the silent installer stop
+#    with exit status 2 and change nothing; interactively the uninstaller asks for the program
+#    to be closed, changes nothing when the user gives up, and goes on once it is closed;
+#  - the installer and the uninstaller speak Italian: NSIS's own Italian texts;
+#  - a silent uninstall takes every installed thing away again.
+# Usage: PAVIK_TITLE=... PAVIK_AUTHOR=... PAVIK_NLF=Italian.nlf \
+#        installer_test.sh WINE_RUN PREFIX INSTALLER PROBE VERSION
+#   the programs as shipped lie beside the installer's inputs (see CMakeLists.txt)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine_test_lib.sh"
 wine_test_init "$1" "$2"
-installer=$3 version=$4 title=$5
-shift 5
-programs=("$@")
+installer=$3 probe_exe=$4 version=$5
+title=$PAVIK_TITLE
+started=$(date +%s.%N)
 
-# With the window program in the installer, the test starts it on a private X server, made
-# before anything runs in the prefix (which is then this test's own: see CMakeLists.txt).
-xvfb=""
-if [[ " ${programs[*]} " == *" pavik "* ]]; then
-  exec 5>"$work/display"
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  trap 'kill "$xvfb" 2>/dev/null; wine_test_cleanup' EXIT
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=:$(head -n1 "$work/display")
-fi
+exec 5>"$work/display"
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null; kill "$xvfb" 2>/dev/null; wine_test_cleanup' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$work/display")
 
 folder="$wine_prefix/drive_c/Program Files/Pavik"
+windows_folder='C:\Program Files\Pavik'
 menu="$wine_prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Pavik"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pavik'
 has_key() { run reg query "$key" >/dev/null 2>&1 && echo yes || echo no; }
+reg_value() {
+  run reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z]* *//p"
+}
+probe() { run "$probe_exe" "$@" | tr -d '\r'; }
+# NSIS's own Italian text for one of its strings (the line after "# ^NAME" in the .nlf), in
+# code page 1252 as the windows' ANSI texts are.
+nlf() { sed -n "/^# ^$1\$/{n;p;q}" "$PAVIK_NLF" | tr -d '\r'; }
+# The texts of the enabled dialogs and message boxes, one per line: captions, then controls.
+dialog_texts() { probe windows | awk -F'|' '/^#32770\|/ { on = $4 == 1; if (on) print $2; next }
+                                          /^  / && on { print $2 }'; }
+wait_dialog_text() {  # wait_dialog_text TEXT: until an enabled dialog shows it, at most 30 s
+  for _ in $(seq 150); do
+    dialog_texts | grep -Fqx -- "$1" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+wait_no_dialog() {
+  for _ in $(seq 150); do
+    [ -z "$(probe windows | grep '^#32770|')" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# What the installation holds, to tell whether a run changed it: the files with their
+# contents, the Start-menu entries, the uninstall entry.
+state() {
+  (cd "$folder" 2>/dev/null && find . -type f -print0 | sort -z | xargs -0 -r md5sum)
+  ls "$menu" 2>/dev/null
+  has_key
+}
 
 # What an earlier run that failed half-way may have left would hide what this one does.
 if [ -e "$folder" ] || [ -e "$menu" ] || [ "$(has_key)" = yes ]; then
@@ -35,48 +69,125 @@ if [ -e "$folder" ] || [ -e "$menu" ] || [ "$(has_key)" = yes ]; then
   run reg delete "$key" /f >/dev/null 2>&1
 fi
 
+# --- The interactive installer: its first page in Italian; Annulla ends it ----------------
+run "$installer" >/dev/null 2>&1 &
+setup=$!
+wait_dialog_text "$(nlf AcceptBtn)" || echo "no installer window appeared"
+texts=$(dialog_texts)
+for string in NextBtn CancelBtn AcceptBtn; do
+  expect "the installer's $string is NSIS's Italian one" 1 "$(grep -Fxc -- "$(nlf "$string")" <<<"$texts")"
+done
+expect "the installer's caption" "Installazione di $title" \
+  "$(head -n1 <<<"$texts" | sed 's/: .*//')"
+probe press 2
+wait "$setup"
+expect "Annulla ends the installer, having installed nothing" "1|no" \
+  "$?|$([ -e "$folder" ] && echo yes || echo no)"
+
+# --- The silent install ------------------------------------------------------------------
 run "$installer" /S
 expect "the silent install succeeds" 0 $?
-expected_files=(LICENSE.txt uninstall.exe)
-for program in "${programs[@]}"; do expected_files+=("$program.exe"); done
-expect "the installed files" "$(printf '%s\n' "${expected_files[@]}" | sort)" \
+expect "the installed files" "$(printf '%s\n' LICENSE.txt pavik-convert.exe pavik.exe uninstall.exe)" \
   "$(ls "$folder" 2>/dev/null | sort)"
+shipped=$(dirname "$installer")/packaging/windows/release
+for program in pavik pavik-convert; do
+  expect "the installed $program.exe is the one shipped, stripped" same \
+    "$(cmp -s "$shipped/$program.exe" "$folder/$program.exe" && echo same)"
+done
 expect "the licence is a Windows text file" "$(grep -c '' "$folder/LICENSE.txt")" \
   "$(grep -c $'\r$' "$folder/LICENSE.txt")"
-shortcuts=("Pavik - riga di comando.lnk")
-for program in "${programs[@]}"; do [ "$program" = pavik ] && shortcuts+=("Pavik.lnk"); done
-expect "the Start-menu entries" "$(printf '%s\n' "${shortcuts[@]}" | sort)" \
+expect "the Start-menu entries" "$(printf '%s\n' "Pavik - riga di comando.lnk" Pavik.lnk)" \
   "$(ls "$menu" 2>/dev/null | sort)"
-expect "the uninstall entry's version" "$version" \
-  "$(run reg query "$key" /v DisplayVersion 2>/dev/null | tr -d '\r' | awk '$1 == "DisplayVersion" { print $3 }')"
-expect "the uninstall entry's quiet command" '"C:\Program Files\Pavik\uninstall.exe" /S' \
-  "$(run reg query "$key" /v QuietUninstallString 2>/dev/null | tr -d '\r' |
-     sed -n 's/^ *QuietUninstallString *REG_SZ *//p')"
+expect "the uninstall entry's version" "$version" "$(reg_value DisplayVersion)"
+expect "the uninstall entry's publisher is the author" "$PAVIK_AUTHOR" "$(reg_value Publisher)"
+expect "the uninstall entry's quiet command" "\"$windows_folder\\uninstall.exe\" /S" \
+  "$(reg_value QuietUninstallString)"
 
-# The installed command-line program runs alone, from its own folder.
-got=$(run 'C:\Program Files\Pavik\pavik-convert.exe' --to-euro 1000 | od -An -c)
+got=$(run "$windows_folder\\pavik-convert.exe" --to-euro 1000 | od -An -c)
 expect "the installed pavik-convert.exe converts" "$(printf '0.52\r\n' | od -An -c)" "$got"
-# The installed window program starts and shows its application window, captioned with the
-# title (found with xdotool on the private X server).
-if [ -n "$xvfb" ]; then
-  run 'C:\Program Files\Pavik\pavik.exe' >/dev/null 2>&1 &
-  window=$!
-  shown=no
-  for _ in $(seq 150); do
-    if xdotool search --name "^$title\$" >/dev/null 2>&1; then
-      shown=yes
-      break
-    fi
-    sleep 0.2
-  done
-  expect "the installed pavik.exe shows its window" yes "$shown"
-  # The prefix is this test's own: ending its Wine server ends the program.
-  WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null
-  wait "$window" 2>/dev/null
-fi
 
-# The uninstaller copies itself out of the folder and runs from there, so the command returns
-# before the work is done: wait for the folder to go.
+# --- Either program running --------------------------------------------------------------
+# pavik-convert.exe waiting for its input, which this test holds open.
+mkfifo "$work/input"
+run "$windows_folder\\pavik-convert.exe" --to-euro <"$work/input" >"$work/convert.out" 2>&1 &
+convert=$!
+exec 6>"$work/input"
+sleep 2
+before=$(state)
+# _?= makes the uninstaller run in place and end with the run, so that its status is the
+# run's. It takes the rest of the command line unquoted, which Wine's command line cannot
+# give with a blank in it: the folder's short name has none.
+short_folder=$(run cmd /c dir /x 'C:\' | tr -d '\r' |
+               awk '$3 == "<DIR>" && $(NF - 1) " " $NF == "Program Files" { print $4 }')
+short_folder="C:\$short_folder\Pavik"
+run "$folder/uninstall.exe" /S "_?=$short_folder"
+expect "with pavik-convert.exe running the silent uninstall fails" 2 $?
+expect "... and changes nothing" "$before" "$(state)"
+printf '1000\n' >&6
+exec 6>&-
+wait "$convert"
+expect "pavik-convert.exe ran on undisturbed" "$(printf '0.52\r\n')" "$(cat "$work/convert.out")"
+
+run "$windows_folder\\pavik.exe" >/dev/null 2>&1 &
+window=$!
+shown=no
+for _ in $(seq 150); do
+  xdotool search --name "^$title\$" >/dev/null 2>&1 && { shown=yes; break; }
+  sleep 0.2
+done
+expect "the installed pavik.exe shows its window" yes "$shown"
+
+run "$folder/uninstall.exe" /S "_?=$short_folder"
+expect "with pavik.exe running the silent uninstall fails" 2 $?
+expect "... and changes nothing" "$before" "$(state)"
+# Without _?= the uninstaller hands the work to a copy of itself and returns at once (NSIS
+# does so in order to remove its own file); the copy meets the running program as well.
+run "$folder/uninstall.exe" /S
+sleep 1
+for _ in $(seq 150); do grep -qsa 'nsu[^\\]*\.tmp.Un\.exe' /proc/[0-9]*/cmdline || break; sleep 0.2; done
+expect "the uninstaller's copy changes nothing either" "$before" "$(state)"
+run "$installer" /S
+expect "with pavik.exe running the silent install over it fails" 2 $?
+expect "... and changes nothing" "$before" "$(state)"
+
+# Interactively: Disinstalla, then the box asking to close Pavik; Annulla changes nothing.
+run "$folder/uninstall.exe" >/dev/null 2>&1
+wait_dialog_text "$(nlf UninstallBtn)" || echo "no uninstaller window appeared"
+texts=$(dialog_texts)
+for string in UninstallBtn CancelBtn; do
+  expect "the uninstaller's $string is NSIS's Italian one" 1 "$(grep -Fxc -- "$(nlf "$string")" <<<"$texts")"
+done
+probe press 1
+running_text="Pavik $(printf '\350') in esecuzione (pavik.exe)."
+wait_dialog_text "$running_text" || echo "no box asked to close Pavik"
+expect "the uninstaller asks to close Pavik" 1 "$(dialog_texts | grep -Fxc -- "$running_text")"
+probe press 2
+wait_no_dialog || echo "the uninstaller did not end"
+expect "Annulla changes nothing" "$before" "$(state)"
+
+# Again, and this time Pavik is closed (its taskbar entry's Close) before Riprova.
+run "$folder/uninstall.exe" >/dev/null 2>&1
+wait_dialog_text "$(nlf UninstallBtn)" || echo "no uninstaller window appeared"
+probe press 1
+wait_dialog_text "$running_text" || echo "no box asked to close Pavik"
+probe close
+wait "$window"
+expect "pavik.exe closed by the user ends with status 0" 0 $?
+probe press 4
+wait_dialog_text "$(nlf CloseBtn)" || echo "the uninstaller did not finish"
+probe press 1
+wait_no_dialog || echo "the uninstaller did not end"
+for _ in $(seq 1 150); do
+  [ -e "$folder" ] || break
+  sleep 0.2
+done
+expect "after Riprova no installation folder is left" no "$([ -e "$folder" ] && echo yes || echo no)"
+expect "no Start-menu folder is left" no "$([ -e "$menu" ] && echo yes || echo no)"
+expect "no uninstall entry is left" no "$(has_key)"
+
+# --- Install again, and the silent uninstall with nothing running --------------------------
+run "$installer" /S
+expect "the silent install succeeds again" 0 $?
 run "$folder/uninstall.exe" /S
 expect "the silent uninstall starts" 0 $?
 for _ in $(seq 1 300); do
@@ -86,4 +197,5 @@ done
 expect "no installation folder is left" no "$([ -e "$folder" ] && echo yes || echo no)"
 expect "no Start-menu folder is left" no "$([ -e "$menu" ] && echo yes || echo no)"
 expect "no uninstall entry is left" no "$(has_key)"
+echo "installer test wall time: $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"
 finish

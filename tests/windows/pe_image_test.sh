@@ -3,16 +3,18 @@
 # build alike: the image format and subsystem, that it imports only DLLs that come with
 # Windows (the C++ runtime is linked in, so the .exe runs alone), and the resources both
 # programs carry: the icon MAINICON as built (the 16-colour 32 x 32 picture first), the version
-# information with the version and the application title, and the DPI-aware manifest.
-# Usage: pe_image_test.sh OBJDUMP FORMAT ICON VERSION TITLE IMAGE:SUBSYSTEM...
+# information with the version, the application title, the author and the copyright, and the
+# DPI-aware manifest. The images are those that ship: without symbols or debug information, and
+# linked to the file beside them that holds it.
+# Usage: pe_image_test.sh OBJDUMP FORMAT ICON VERSION TITLE AUTHOR COPYRIGHT IMAGE:SUBSYSTEM...
 #   FORMAT pei-x86-64 or pei-i386; SUBSYSTEM 2 (window program) or 3 (console program)
 set -uo pipefail
-if [ $# -lt 6 ]; then
-  echo "usage: pe_image_test.sh OBJDUMP FORMAT ICON VERSION TITLE IMAGE:SUBSYSTEM..." >&2
+if [ $# -lt 8 ]; then
+  echo "usage: pe_image_test.sh OBJDUMP FORMAT ICON VERSION TITLE AUTHOR COPYRIGHT IMAGE:SUBSYSTEM..." >&2
   exit 2
 fi
-objdump=$1 format=$2 icon=$3 version=$4 title=$5
-shift 5
+objdump=$1 format=$2 icon=$3 version=$4 title=$5 author=$6 copyright=$7
+shift 7
 failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,6 +37,8 @@ system_dlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvc
 
 # The UTF-16 texts of a version resource, as plain ASCII.
 ascii() { tr -d '\000' <"$1"; }
+# The value of a version resource's text: the string after its key.
+version_value() { "${objdump%objdump}strings" -el -n 1 "$1" | awk -v key="$2" 'found { print; exit } $0 == key { found = 1 }'; }
 
 for entry in "$@"; do
   image=${entry%:*} subsystem=${entry##*:}
@@ -43,6 +47,15 @@ for entry in "$@"; do
     "$("$objdump" -f "$image" | sed -n 's/.*file format \(.*\)$/\1/p')"
   expect "$name: subsystem" "0000000$subsystem" \
     "$("$objdump" -p "$image" | awk '$1 == "Subsystem" { print $2 }')"
+  expect "$name: no debug sections" "" \
+    "$("$objdump" -h "$image" | awk '$2 ~ /^\.(debug|zdebug)/ { print $2 }' | tr '\n' ' ')"
+  expect "$name: no symbol table" 0 "$("$objdump" -f "$image" | grep -c HAS_SYMS)"
+  "${objdump%objdump}objcopy" --dump-section .gnu_debuglink="$work/debuglink" "$image" \
+    "$work/copy.exe" 2>/dev/null
+  expect "$name: its debug information lies beside it" "$name.debug" \
+    "$(tr '\000' '\n' 2>/dev/null <"$work/debuglink" | head -n1)"
+  expect "$name: the file beside it has the debug information" 1 \
+    "$("$objdump" -h "$image.debug" 2>/dev/null | grep -q ' \.debug_info ' && echo 1)"
   imports=$("$objdump" -p "$image" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
   expect "$name: imports some DLL" 1 "$([ -n "$imports" ] && echo 1)"
   for dll in $imports; do
@@ -60,6 +73,10 @@ for entry in "$@"; do
     "$(ascii "$work/version.res" | grep -c "FileVersion.*$version")"
   expect "$name: version information names the title" 1 \
     "$(ascii "$work/version.res" | grep -Fc "$title")"
+  expect "$name: version information names the author" "$author" \
+    "$(version_value "$work/version.res" CompanyName)"
+  expect "$name: version information states the licence's copyright" "$copyright" \
+    "$(version_value "$work/version.res" LegalCopyright)"
   wrestool -x --raw --type=24 "$image" >"$work/manifest.xml" 2>/dev/null
   expect "$name: the manifest declares DPI awareness" 1 \
     "$(grep -c '<dpiAware[^>]*>true</dpiAware>' "$work/manifest.xml")"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The 32-bit archive: exactly the programs and the licence, flat, each as built.
-# Usage: zip_test.sh ZIP FILE...
+# The 32-bit archive: exactly the programs and the licence, flat, the programs as shipped (the
+# stripped copies that windows_pe_image_test checks).
+# Usage: zip_test.sh ZIP SHIPPED_FOLDER FILE...
 set -uo pipefail
-archive=$1
-shift
+archive=$1 shipped=$2
+shift 2
 expected=$(printf '%s\n' "$@" | sort)
 got=$(unzip -Z1 "$archive" | sort)
 if [ "$expected" != "$got" ]; then
@@ -11,4 +12,14 @@ if [ "$expected" != "$got" ]; then
   exit 1
 fi
 unzip -tq "$archive" || exit 1
-echo "ok: $(basename "$archive") holds $(echo $expected) and is sound"
+for file in "$@"; do
+  case $file in
+    *.exe)
+      if ! unzip -p "$archive" "$file" | cmp -s - "$shipped/$file"; then
+        echo "FAILED: $file in the archive is not the one shipped, $shipped/$file"
+        exit 1
+      fi
+      ;;
+  esac
+done
+echo "ok: $(basename "$archive") holds $(echo $expected), the programs as shipped, and is sound"

@@ -5,11 +5,11 @@
 # the test's own, four program starts. Writes the screenshot of both windows.
 #
 #   PAVIK_TITLE=... PAVIK_NAME_VERSION=... \
-#   e2e_test.sh WINE_RUN PREFIX PAVIK_EXE PROBE_EXE SHELL_TEST_EXE SCREENSHOT
+#   e2e_test.sh WINE_RUN PREFIX PAVIK_EXE PROBE_EXE SHELL_TEST_EXE RESULT_FIELD_TEST_EXE SCREENSHOT
 #
 # The application title and the name and version come from the build, where they are written.
 set -euo pipefail
-wine_run=$1 prefix=$2 pavik=$3 probe=$4 shell_test=$5 screenshot=$6
+wine_run=$1 prefix=$2 pavik=$3 probe=$4 shell_test=$5 result_field_test=$6 screenshot=$7
 title=$PAVIK_TITLE
 started=$(date +%s.%N)
 failures=0
@@ -78,6 +78,19 @@ else
   fail "pavik-shell-test"
 fi
 
+# The result field with the longest results at 120, 144 and 96 dots per inch: each process
+# takes the screen's resolution from the prefix's settings when it starts. 96 stays for the
+# rest of the test.
+for dpi in 120 144 96; do
+  wine_ reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  if PAVIK_DPI=$dpi wine_ "$result_field_test" >"$work/result_field_test.log" 2>&1; then
+    echo "ok: pavik-result-field-test at $dpi dpi"
+  else
+    tr -d '\r' <"$work/result_field_test.log"
+    fail "pavik-result-field-test at $dpi dpi"
+  fi
+done
+
 # --- Run 1: conversions, the error box, Info, minimize and restore, settings, closing --------
 start_pavik
 listing=$(probe windows)
@@ -128,6 +141,25 @@ sleep 0.3
 check "the unit label goes back to Euro" "Euro|0.52" \
   "$(l=$(probe windows); echo "$(control_of "$l" TForm1 3 | field 2)|$(control_of "$l" TForm1 4 | field 2)")"
 
+# A paste longer than the edit control's own default limit (30,000 characters), then "7",
+# converted from euro: the field holds the text whole, and the result is pavik-convert's for it.
+printf '%40000s' '' >"$work/long-amount.txt"
+probe clipboard <"$work/long-amount.txt"
+printf '7' >>"$work/long-amount.txt"
+xdotool key ctrl+v
+xdotool type --delay 20 7
+xdotool key shift+Tab Return
+for _ in $(seq 25); do
+  [ "$(control_of "$(probe windows)" TForm1 4 | field 2)" != 0.52 ] && break
+  sleep 0.2
+done
+check "40,000 blanks and 7 pasted and typed give pavik-convert's result" \
+  "$(wine_ "$PAVIK_CONVERT" --to-lire <"$work/long-amount.txt" | tr -d '\r')" \
+  "$(control_of "$(probe windows)" TForm1 4 | field 2)"
+xdotool type --delay 20 1000
+xdotool key Return Return
+sleep 0.3
+
 # Info in front of the converter window, for the screenshot and its own checks.
 xdotool key alt+i
 wait_for TInfo 6 1 || fail "Info did not become active"
@@ -136,7 +168,14 @@ info_line=$(grep '^TInfo|' <<<"$listing")
 check "Info opens at its designed place" "341,167" "$(field 7 <<<"$info_line")"
 check "Info's OK button has the focus" "OK" "$(focused_of "$listing" TInfo)"
 check "Info's name and version" "         $PAVIK_NAME_VERSION" "$(control_of "$listing" TInfo 1 | field 2)"
+info_texts=$(awk '/^[^ ]/ { inside = index($0, "TInfo|") == 1; next }
+                 inside && /^  Static\|/ { sub(/^  Static\|/, ""); sub(/\|[01]\|[01]\|[01]$/, ""); print }' \
+             <<<"$listing")
+check "Info's notice and the author's addresses" "1 1 1" \
+  "$(for text in "$PAVIK_NOTICE" "$PAVIK_AUTHOR_EMAIL" "$PAVIK_AUTHOR_WEB"; do
+       grep -Fxc -- "$text" <<<"$info_texts"; done | paste -sd' ')"
 info_x=$(x_window Info)
+import -window "$info_x" "$work/info-shown.png"
 check "Info is kept off the taskbar" "_NET_WM_STATE_SKIP_TASKBAR" \
   "$(xprop -id "$info_x" _NET_WM_STATE | grep -o _NET_WM_STATE_SKIP_TASKBAR || true)"
 xdotool key Return
@@ -152,9 +191,15 @@ wait_for TInfo 6 1 || fail "Info did not come back"
 xdotool windowsize --sync "$(x_window Info)" 120 90
 sleep 0.3
 check "Info smaller than its controls has scroll bars" "hv" "$(window_line TInfo | field 9)"
-xdotool windowsize --sync "$(x_window Info)" 218 165
+# Scrolled to the end of both bars, then made large again: drawn as when it was shown.
+probe scroll TInfo
 sleep 0.3
+xdotool windowsize --sync "$(x_window Info)" 218 165
+sleep 0.5
 check "Info at its size has none" "" "$(window_line TInfo | field 9)"
+import -window "$info_x" "$work/info-scrolled.png"
+check "Info scrolled and made large again looks as when it was shown" "0" \
+  "$(compare -metric AE "$work/info-shown.png" "$work/info-scrolled.png" null: 2>&1)"
 xdotool windowmove --sync "$(x_window Info)" 590 200
 sleep 0.5
 import -window root "$work/screen.png"   # both windows side by side, 1000 lire converted

@@ -14,9 +14,15 @@
 //   pavik-probe restore            the taskbar's restore: SC_RESTORE to the application window
 //   pavik-probe close              the taskbar's Close: WM_CLOSE to the application window
 //   pavik-probe minimize CLASS     the system menu's Minimize: SC_MINIMIZE to that window
+//   pavik-probe scroll CLASS       scrolls that window to the end of both its scroll bars, as
+//                                  dragging their boxes to the end does
+//   pavik-probe clipboard          puts standard input, as ANSI text, on the clipboard
+//   pavik-probe press ID           a click on the button ID (IDOK 1, IDCANCEL 2, IDRETRY 4) of
+//                                  the enabled dialog or message box that has one
 //
 // Texts are the windows' ANSI texts. Exit status 0, or 1 when the window addressed is missing.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -62,6 +68,22 @@ BOOL CALLBACK MatchClass(HWND window, LPARAM search) {
   auto* wanted = reinterpret_cast<Search*>(search);
   if (ClassOf(window) != wanted->class_name) return TRUE;
   wanted->found = window;
+  return FALSE;
+}
+
+struct Press {
+  int id;
+  bool done = false;
+};
+
+BOOL CALLBACK PressButton(HWND window, LPARAM press) {
+  auto* wanted = reinterpret_cast<Press*>(press);
+  if (ClassOf(window) != "#32770" || !IsWindowEnabled(window)) return TRUE;
+  HWND button = GetDlgItem(window, wanted->id);
+  if (button == nullptr || !IsWindowEnabled(button)) return TRUE;
+  PostMessageA(window, WM_COMMAND, MAKEWPARAM(wanted->id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+  wanted->done = true;
   return FALSE;
 }
 
@@ -118,6 +140,33 @@ int main(int argc, char** argv) {
     PostMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     return 0;
   }
+  if (command == "scroll" && argc > 2) {
+    HWND window = FindByClass(argv[2]);
+    if (window == nullptr) return 1;
+    PostMessageA(window, WM_HSCROLL, SB_BOTTOM, 0);
+    PostMessageA(window, WM_VSCROLL, SB_BOTTOM, 0);
+    return 0;
+  }
+  if (command == "clipboard") {
+    std::string text;
+    char chunk[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) text.append(chunk, read);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (memory == nullptr) return 1;
+    std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    if (OpenClipboard(nullptr) == FALSE) return 1;
+    EmptyClipboard();
+    const bool set = SetClipboardData(CF_TEXT, memory) != nullptr;
+    CloseClipboard();
+    return set ? 0 : 1;
+  }
+  if (command == "press" && argc > 2) {
+    Press press{std::atoi(argv[2])};
+    EnumWindows(PressButton, reinterpret_cast<LPARAM>(&press));
+    return press.done ? 0 : 1;
+  }
   HWND application = FindByClass("TApplication");
   if (application == nullptr) {
     std::fputs("pavik-probe: no application window\n", stderr);
@@ -135,7 +184,9 @@ int main(int argc, char** argv) {
     PostMessageA(application, WM_SYSCOMMAND, SC_RESTORE, 0);
     return 0;
   }
-  std::fputs("usage: pavik-probe windows|settingchange|endsession|restore|close|minimize CLASS\n",
-             stderr);
+  std::fputs(
+      "usage: pavik-probe windows|settingchange|endsession|restore|close|minimize CLASS|"
+      "scroll CLASS|clipboard|press ID\n",
+      stderr);
   return 2;
 }

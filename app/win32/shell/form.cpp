@@ -57,6 +57,9 @@ TForm::~TForm() {
   for (HFONT font : fonts_) {
     if (font != nullptr) DeleteObject(font);
   }
+  for (HFONT font : narrowed_fonts_) {
+    if (font != nullptr) DeleteObject(font);
+  }
 }
 
 void TForm::MakeHandle() {
@@ -149,7 +152,11 @@ void TForm::MakeControls() {
         instance, nullptr);
     if (control == nullptr) throw std::runtime_error(std::string("Cannot create ") + design.name);
     controls_.push_back(control);
+    narrowed_fonts_.push_back(nullptr);
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(design.flags)), FALSE);
+    // An edit field has no length limit of its own: 0 lifts the system's default of 30,000
+    // characters to the largest it allows.
+    if (design.kind == ControlKind::kEdit) SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
     if (design.kind == ControlKind::kImage) {
       SendMessageA(control, STM_SETICON, reinterpret_cast<WPARAM>(Application->Icon()), 0);
     }
@@ -197,11 +204,65 @@ void TForm::SetCaption(HWND control, const std::string& text) {
   SetWindowTextA(control, text.c_str());
   const auto it = std::find(controls_.begin(), controls_.end(), control);
   if (it == controls_.end()) return;
-  const LayoutControl& design = layout_.controls[static_cast<std::size_t>(it - controls_.begin())];
+  const auto index = static_cast<std::size_t>(it - controls_.begin());
+  const LayoutControl& design = layout_.controls[index];
   if (Has(design.flags, ControlFlag::kAutoSize)) {
     SizeToText(control, design);
     InvalidateRect(GetParent(control), nullptr, TRUE);
   }
+  if (design.kind == ControlKind::kEdit && Has(design.flags, ControlFlag::kDisabled)) {
+    FitText(index);
+  }
+}
+
+namespace {
+
+// Whether the field's text, in the font it has now, fits its formatting rectangle whole.
+bool TextFits(HWND field, const std::string& text) {
+  RECT area{};
+  SendMessageA(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  HDC dc = GetDC(field);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(field, WM_GETFONT, 0, 0)));
+  SIZE extent{0, 0};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(field, dc);
+  return extent.cx < area.right - area.left;
+}
+
+}  // namespace
+
+void TForm::FitText(std::size_t index) {
+  // A disabled field can be neither scrolled nor selected, so it shows only what fits: a text
+  // wider than the field is drawn in its font made narrower, at the same height, step by step
+  // until the whole of it fits, and in the field's own font again once that one suffices.
+  // The narrowing asks for an outline font, which scales to any width.
+  HWND field = controls_[index];
+  HFONT own = FontFor(layout_.controls[index].flags);
+  HFONT& narrowed = narrowed_fonts_[index];
+  const std::string text = Text(field);
+  SendMessageA(field, WM_SETFONT, reinterpret_cast<WPARAM>(own), FALSE);
+  if (!TextFits(field, text)) {
+    LOGFONTA shape{};
+    GetObjectA(own, sizeof shape, &shape);
+    shape.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+    HDC dc = GetDC(field);
+    HGDIOBJ old = SelectObject(dc, own);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(field, dc);
+    for (LONG width = metrics.tmAveCharWidth - 1; width >= 1; --width) {
+      shape.lfWidth = width;
+      HFONT candidate = CreateFontIndirectA(&shape);
+      if (candidate == nullptr) break;
+      SendMessageA(field, WM_SETFONT, reinterpret_cast<WPARAM>(candidate), FALSE);
+      if (narrowed != nullptr) DeleteObject(narrowed);
+      narrowed = candidate;
+      if (TextFits(field, text)) break;
+    }
+  }
+  InvalidateRect(field, nullptr, TRUE);
 }
 
 std::string TForm::Text(HWND control) {
@@ -359,6 +420,10 @@ void TForm::ScrollTo(int bar, int position) {
   if (delta != 0) {
     ScrollWindowEx(window_, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr,
                    nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    // The moved picture holds only what was on the screen before: after a scroll that comes
+    // with a change of size (the window made large again) the controls' parts that were
+    // outside it, and the ground under them, are drawn again in full.
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   }
 }
 

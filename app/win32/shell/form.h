@@ -52,7 +52,8 @@ class TForm {
   bool DialogKey(const MSG& message);
 
   // A control's text (ANSI code page). SetCaption changes nothing when the text is the same;
-  // a label that sizes itself is sized to its new text, its left edge kept.
+  // a label that sizes itself is sized to its new text, its left edge kept; a disabled edit
+  // field shows its new text whole, narrowed to its width when it is wider.
   static std::string Text(HWND control);
   void SetCaption(HWND control, const std::string& text);
 
@@ -79,6 +80,7 @@ class TForm {
   void MakeControls();
   void MakeMenu();
   void SizeToText(HWND label, const LayoutControl& design);
+  void FitText(std::size_t index);
   HFONT FontFor(ControlFlag flags) const;
   std::vector<HWND> TabOrder() const;
   void MoveFocus(HWND from, bool forward);
@@ -91,8 +93,9 @@ class TForm {
   TextHeightScale scale_;
   HWND window_ = nullptr;
   HMENU menu_ = nullptr;
-  std::vector<HWND> controls_;  // in the order of the layout
-  HFONT fonts_[4] = {};         // plain, bold, underlined, bold and underlined
+  std::vector<HWND> controls_;         // in the order of the layout
+  HFONT fonts_[4] = {};                // plain, bold, underlined, bold and underlined
+  std::vector<HFONT> narrowed_fonts_;  // per control: the narrowed font that FitText made
   HWND last_focus_ = nullptr;
   POINT scrolled_{0, 0};
 };
