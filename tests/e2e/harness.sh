@@ -29,7 +29,7 @@ trap cleanup EXIT
 
 passed=0
 failed=0
-check() {  # check DESCRIPTION COMMAND...
+check() {  # check DESCRIPTION COMMAND...: true when the command succeeded
   local what=$1
   shift
   if "$@"; then
@@ -38,6 +38,7 @@ check() {  # check DESCRIPTION COMMAND...
   else
     failed=$((failed + 1))
     echo "FAIL: $what"
+    return 1
   fi
 }
 wait_for() {  # wait_for COMMAND...: true once COMMAND succeeds, within 10 s

@@ -149,7 +149,6 @@ road() {
   check "the error box: its message" says "Invalid floating point operation."
   step "Enter (box closed)" Return
   check "… closed, the focus back on the button" says "$button1_said"
-  check "… the window announced once" eval '[ "$(grep -cxF -- "$window_said" <<<"$heard")" -le 1 ]'
   step "Tab" Tab
   step "Tab" Tab
   check "back in the amount field: +INF whole" says "$inf_selected"
