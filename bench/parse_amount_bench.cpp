@@ -1,15 +1,25 @@
 // ParseAmount, and ParseAmount followed by ConvertLireToEuro, side by side with their nearest
 // C library counterparts in the same run: strtod in the "C" locale, and strtod followed by the
 // conversion in plain double arithmetic (x / 1936.27, then half-up rounding to cents in
-// doubles). Each text is its own benchmark, so every pair compares directly:
+// doubles). Each text is its own benchmark, so every pair compares directly; the conversion
+// alone is ParseAndConvert minus ParseAmount against StrtodAndDouble minus Strtod.
 //
-//   parse_amount_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// Beside the four texts, a mixed stream of a million amounts (the mix of bench/batch's
+// amounts: whole numbers of 1 to 9 digits, a quarter with two decimals, an eighth negative),
+// read and converted in turn, and the conversions alone on the amounts the stream reads as,
+// against the same steps in plain double arithmetic. Their times are per amount.
+//
+//   parse_amount_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+//       --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/conversion.h"
 #include "core/parse_amount.h"
@@ -24,6 +34,15 @@ std::string Opaque(const char* text) {
   benchmark::DoNotOptimize(copy.data());
   return copy;
 }
+
+// The conversions in plain double arithmetic: each operation rounded once, to the host's
+// default rounding.
+double PlainHalfUp(double t) {
+  const double f = std::floor(t);
+  return t - f >= 0.5 ? f + 1 : f;
+}
+double PlainLireToEuro(double lire) { return PlainHalfUp(lire / pavik::EuroRate * 100) / 100; }
+double PlainEuroToLire(double euro) { return PlainHalfUp(euro * pavik::EuroRate); }
 
 void ParseAmount(benchmark::State& state, const char* text) {
   const std::string input = Opaque(text);
@@ -60,12 +79,94 @@ void StrtodAndDouble(benchmark::State& state, const char* text) {
   for (auto _ : state) {
     const char* p = input.c_str();
     benchmark::DoNotOptimize(p);
-    const double lire = std::strtod(p, nullptr);
-    const double t = lire / pavik::EuroRate * 100;
-    const double f = std::floor(t);
-    double euro = (t - f >= 0.5 ? f + 1 : f) / 100;
+    double euro = PlainLireToEuro(std::strtod(p, nullptr));
     benchmark::DoNotOptimize(euro);
   }
+}
+
+// The mixed stream: the texts one after the other in one buffer, each ended by a NUL for
+// strtod, and the doubles they read as.
+struct Stream {
+  std::string buffer;
+  std::vector<std::string_view> texts;
+  std::vector<double> amounts;
+};
+
+const Stream& TheStream() {
+  static const Stream stream = [] {
+    constexpr int kAmounts = 1000000;
+    Stream s;
+    std::uint64_t state = 20010101;  // Park-Miller, as bench/batch/gen_amounts.awk
+    const auto next = [&state] { return state = state * 48271 % 2147483647; };
+    std::vector<std::size_t> offsets;
+    for (int i = 0; i < kAmounts; ++i) {
+      const std::uint64_t digits = next() % 9 + 1;
+      std::string amount(1, static_cast<char>('1' + next() % 9));
+      for (std::uint64_t d = 1; d < digits; ++d) amount += static_cast<char>('0' + next() % 10);
+      const std::uint64_t kind = next() % 8;
+      if (kind < 2) {
+        char cents[8];
+        std::snprintf(cents, sizeof cents, ".%02u", static_cast<unsigned>(next() % 100));
+        amount += cents;
+      } else if (kind == 2) {
+        amount.insert(0, 1, '-');
+      }
+      offsets.push_back(s.buffer.size());
+      s.buffer += amount;
+      s.buffer += '\0';
+    }
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      const std::size_t end = i + 1 < offsets.size() ? offsets[i + 1] - 1 : s.buffer.size() - 1;
+      s.texts.emplace_back(s.buffer.data() + offsets[i], end - offsets[i]);
+      s.amounts.push_back(pavik::ParseAmount(s.texts.back()));
+    }
+    return s;
+  }();
+  return stream;
+}
+
+template <typename Step>
+void OverStream(benchmark::State& state, Step step) {
+  const Stream& stream = TheStream();
+  for (auto _ : state) {
+    double sum = 0;
+    for (std::size_t i = 0; i < stream.texts.size(); ++i) sum += step(stream, i);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stream.texts.size()));
+}
+
+void MixedParseAmount(benchmark::State& state) {
+  OverStream(state, [](const Stream& s, std::size_t i) { return pavik::ParseAmount(s.texts[i]); });
+}
+void MixedStrtod(benchmark::State& state) {
+  OverStream(state, [](const Stream& s, std::size_t i) {
+    return std::strtod(s.texts[i].data(), nullptr);
+  });
+}
+void MixedParseAndConvert(benchmark::State& state) {
+  OverStream(state, [](const Stream& s, std::size_t i) {
+    return pavik::ConvertLireToEuro(pavik::ParseAmount(s.texts[i]));
+  });
+}
+void MixedStrtodAndDouble(benchmark::State& state) {
+  OverStream(state, [](const Stream& s, std::size_t i) {
+    return PlainLireToEuro(std::strtod(s.texts[i].data(), nullptr));
+  });
+}
+void MixedConvertLireToEuro(benchmark::State& state) {
+  OverStream(state,
+             [](const Stream& s, std::size_t i) { return pavik::ConvertLireToEuro(s.amounts[i]); });
+}
+void MixedDoubleLireToEuro(benchmark::State& state) {
+  OverStream(state, [](const Stream& s, std::size_t i) { return PlainLireToEuro(s.amounts[i]); });
+}
+void MixedConvertEuroToLire(benchmark::State& state) {
+  OverStream(state,
+             [](const Stream& s, std::size_t i) { return pavik::ConvertEuroToLire(s.amounts[i]); });
+}
+void MixedDoubleEuroToLire(benchmark::State& state) {
+  OverStream(state, [](const Stream& s, std::size_t i) { return PlainEuroToLire(s.amounts[i]); });
 }
 
 int Register() {
@@ -79,6 +180,14 @@ int Register() {
     benchmark::RegisterBenchmark(("ParseAndConvert" + name).c_str(), ParseAndConvert, text);
     benchmark::RegisterBenchmark(("StrtodAndDouble" + name).c_str(), StrtodAndDouble, text);
   }
+  benchmark::RegisterBenchmark("ParseAmount/mixed", MixedParseAmount);
+  benchmark::RegisterBenchmark("Strtod/mixed", MixedStrtod);
+  benchmark::RegisterBenchmark("ParseAndConvert/mixed", MixedParseAndConvert);
+  benchmark::RegisterBenchmark("StrtodAndDouble/mixed", MixedStrtodAndDouble);
+  benchmark::RegisterBenchmark("ConvertLireToEuro/mixed", MixedConvertLireToEuro);
+  benchmark::RegisterBenchmark("DoubleLireToEuro/mixed", MixedDoubleLireToEuro);
+  benchmark::RegisterBenchmark("ConvertEuroToLire/mixed", MixedConvertEuroToLire);
+  benchmark::RegisterBenchmark("DoubleEuroToLire/mixed", MixedDoubleEuroToLire);
   return 0;
 }
 const int kRegistered = Register();

@@ -16,7 +16,6 @@ namespace {
 using amount_division::DivideByFixed;
 using amount_division::DivideSignificands;
 using amount_division::FixedDivisor;
-using amount_division::kPow10Divisors;
 using amount_division::MakeFixedDivisor;
 
 using detail::DoubleFormat;
@@ -145,185 +144,116 @@ double EuroToLireProduct(double euro) {
 
 namespace {
 
-// r of RoundDecimals for a finite t, straight from the bits of t. Every step from the floor
-// to r is exact, and so is the decision: d >= 0.5 holds exactly when t - floor(t) >= 0.5. For
-// |t| >= 1 the fraction is a multiple of ulp(t) >= 2^-52, so a fraction below 0.5 is at most
-// 0.5 - 2^-52 and stores exactly; for -1 < t < 0 the fraction 1 + t is above 0.5 exactly when
-// t > -0.5, and at or below 0.5 when t <= -0.5, where it stores exactly as well.
+// The half-up rule of RoundDecimals on the integer significand of a finite
+// t = +-significand x 2^(exponent - 52): the magnitude of r = floor(t) + (t - floor(t) >= 0.5),
+// as the stages FloorUnits, FractionOfUnits and RoundedUnits decide it (that rule's other
+// copy, in extended arithmetic). Every step from the floor to r is exact, and so is the
+// decision: for |t| >= 1 the fraction is a multiple of ulp(t) >= 2^-52 and stores exactly; for
+// -1 < t < 0 the fraction 1 + t is above 0.5 exactly when t > -0.5, and at or below 0.5 when
+// t <= -0.5, where it stores exactly as well. For a negative t, floor(t) is -(whole + 1) when
+// there is a fraction, and adding one brings it back to -whole; -1 + 1 is +0, which the caller
+// writes for a zero magnitude. The significand may be 2^53 (a rounding that carried, left
+// unnormalised) and need not be normal; t must be below 2^52. Below 2^-11 every t rounds to
+// zero, so the shift stops at 63: the half it compares with is then above any significand.
+constexpr std::uint64_t HalfUpMagnitude(std::uint64_t significand, int exponent, bool negative) {
+  PAVIK_ASSERT(significand <= DoubleFormat::kImplicitBit << 1 && exponent < 52);
+  const int shift = exponent < -11 ? 63 : DoubleFormat::kFractionBits - exponent;  // 1 .. 63
+  // Adding the half carries into the whole part when the fraction reaches it (a positive t)
+  // or passes it (a negative one): whole + (fraction >= half) or whole + (fraction > half).
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  return (significand + half - (negative ? 1u : 0u)) >> shift;
+}
+
+// A whole magnitude below 2^53 as a double, with the sign unless it is zero (r = -1 + 1 is +0).
+inline double SignedWhole(std::uint64_t magnitude, bool negative) {
+  PAVIK_ASSERT(magnitude <= DoubleFormat::kImplicitBit << 1);
+  const auto value = static_cast<double>(static_cast<std::int64_t>(magnitude));  // exact
+  return negative && magnitude != 0 ? -value : value;
+}
+
+// r of RoundDecimals for a finite t, from the bits of t: t itself when it is whole already
+// (from 2^52 up, and the zeros), else HalfUpMagnitude's r. r / 1 is r, so this is all of
+// RoundDecimals(0, t) stored as a double.
 inline double HalfUpUnits(double t) {
-  constexpr std::uint64_t kHalfBits = 0x3FE0000000000000u;
-  constexpr int kFractionBits = 52;
   const auto bits = std::bit_cast<std::uint64_t>(t);
-  const bool negative = (bits >> 63) != 0;
   const std::uint64_t magnitude_bits = bits & ~kDoubleSignBit;
-  const auto field = static_cast<int>(magnitude_bits >> kFractionBits);
-  if (field >= DoubleFormat::kBias + kFractionBits) return t;  // already whole
-  if (field < DoubleFormat::kBias) {  // |t| < 1, zeros and denormals included
-    if (!negative) return magnitude_bits >= kHalfBits ? 1.0 : 0.0;
-    if (magnitude_bits == 0) return t;                // -0 floors to -0 and keeps it
-    return magnitude_bits <= kHalfBits ? 0.0 : -1.0;  // -1 + 1 is +0
-  }
-  const int shift = DoubleFormat::kBias + kFractionBits - field;  // 1 .. 52 bits below the point
+  const int field = DoubleFormat::Field(bits);
+  if (field >= DoubleFormat::kBias + DoubleFormat::kFractionBits || magnitude_bits == 0) return t;
+  // A denormal lies far below 2^-11, where its missing integer bit makes no difference.
   const std::uint64_t significand =
-      (magnitude_bits & DoubleFormat::kFractionMask) | (std::uint64_t{1} << kFractionBits);
-  const std::uint64_t whole = significand >> shift;
-  const std::uint64_t fraction = significand & ((std::uint64_t{1} << shift) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  // For a negative t, floor(t) is -(whole + 1) and adding one brings it back to -whole.
-  // Up when fraction > half, or at the tie itself for a positive t; without a branch.
-  const std::uint64_t rounded =
-      whole + static_cast<std::uint64_t>(fraction + (negative ? 0u : 1u) > half);
-  const auto magnitude = static_cast<double>(rounded);  // below 2^53: exact
-  return negative ? -magnitude : magnitude;
+      (magnitude_bits & DoubleFormat::kFractionMask) | DoubleFormat::kImplicitBit;
+  const bool negative = (bits & kDoubleSignBit) != 0;
+  return SignedWhole(HalfUpMagnitude(significand, field - DoubleFormat::kBias, negative), negative);
 }
 
-// A 64-bit significand (top bit set) rounded to nearest, ties to even, to the 53 bits of a
-// double: a carry out of the top gives 2^52 with one more in the exponent.
-struct DoubleSignificand {
-  std::uint64_t significand;
-  int carry;
-};
-constexpr DoubleSignificand RoundTo53(std::uint64_t significand) {
-  const std::uint64_t kept = detail::RoundToDoubleSignificand(significand);
-  if (kept == DoubleFormat::kImplicitBit << 1) return {DoubleFormat::kImplicitBit, 1};
-  return {kept, 0};
+// 2^70 / 100 rounded up: r / 100 = (r x 2^s) x kHundredth / 2^(70 + s), a hair above.
+constexpr std::uint64_t kHundredth = 0xA3D70A3D70A3D70Bu;
+static_assert(detail::Uint128::Product(kHundredth, 100).High() == 64 &&
+              detail::Uint128::Product(kHundredth, 100).Low() < 100);
+
+// r / 100 stored as a double, for a whole r from 1 to 2^53, with the given sign bit: what the
+// stages' division of r by 100 in extended and its store give (UnscaleUnits, then
+// StoreResult), because rounding r / 100 first to 64 bits and then to 53 gives the correctly
+// rounded double. The quotient is never a tie of 53 bits (r / 25 either terminates within 49
+// bits or not at all), and it stays at least 2^-53 / 25 of its binade away from every tie
+// (the tie m has r - 25 m a non-zero multiple of 2^(E-53)), far beyond the 2^-64 that the
+// 64-bit rounding moves it. So it is also the double nearest to the product of the normalised
+// r with kHundredth, whose excess is below 2^-62 of it: a quotient that a double holds exactly
+// comes out exactly, any other rounds the same way from either, and no tie needs its even
+// neighbour.
+inline double HundredthOf(std::uint64_t r, std::uint64_t sign) {
+  PAVIK_ASSERT(r >= 1 && r <= DoubleFormat::kImplicitBit << 1);
+  const int leading = std::countl_zero(r);
+  const detail::Uint128 product = detail::Uint128::Product(r << leading, kHundredth);
+  // The product lies in [2^126, 2^128): its top 64 bits from bit 127 or from bit 126.
+  const auto top = static_cast<int>(product.High() >> 63);
+  const std::uint64_t high =
+      top != 0 ? product.High() : (product.High() << 1) | (product.Low() >> 63);
+  // r / 100 lies in [2^(56 + top - leading), twice that).
+  const int exponent = 56 + top - leading;
+  const std::uint64_t kept =
+      (high >> DoubleFormat::kExtraBits) + ((high >> (DoubleFormat::kExtraBits - 1)) & 1u);
+  // The integer bit in kept adds one to the field, and a carry out of it one more.
+  return std::bit_cast<double>(sign +
+                               (static_cast<std::uint64_t>(exponent + DoubleFormat::kBias - 1)
+                                << DoubleFormat::kFractionBits) +
+                               kept);
 }
 
-// floor(b x 2^64 / 25) for b = 0 .. 24: the binary fraction of b / 25, truncated.
-struct TwentyFifths {
-  std::uint64_t fraction[25];
-};
-constexpr TwentyFifths MakeTwentyFifths() {
-  TwentyFifths out{};
-  for (unsigned b = 1; b < 25; ++b) {
-    out.fraction[b] = detail::Uint128::FromWords(b, 0).DivideBy(25).quotient;
-  }
-  return out;
-}
-constexpr TwentyFifths kTwentyFifths = MakeTwentyFifths();
+// The lire amounts of ConvertLireToEuro's one fast path: magnitudes from 2^-1000 to below
+// 2^56. There every value of the stages is a normal double or extended, the product 100 q has
+// at most 60 bits and so is exact before it is stored, and t stays below 2^52.
+constexpr int kLireFieldFirst = DoubleFormat::kBias - 1000;
+constexpr int kLireFieldEnd = DoubleFormat::kBias + 56;
 
-// r / 100 stored as a double, for a whole r from 1 to 2^53, with the given sign bit. This is
-// the stages' division of r by 100 in extended followed by the store, because rounding r / 100
-// first to 64 bits and then to 53 gives the correctly rounded double: the quotient is never a
-// tie of 53 bits (r / 25 either terminates within 49 bits or not at all), and it stays at least
-// 2^-53 / 25 of its binade away from every tie (the tie m has r - 25 m a non-zero multiple of
-// 2^(E-53)), far beyond the 2^-64 that the 64-bit rounding moves it. Here r / 25 is formed as
-// the whole quotient and a 64-bit binary fraction of the remainder from a table; the table's
-// truncation moves it less than 16 units of the 64-bit significand's last place, against the
-// 41 units (2^11 / 50) by which it misses every tie.
-double HundredthOf(std::uint64_t r, std::uint64_t sign) {
-  PAVIK_ASSERT(r >= 1 && r <= (std::uint64_t{1} << 53));
-  const std::uint64_t whole = r / 25;
-  const auto remainder = static_cast<unsigned>(r - whole * 25);
-  const std::uint64_t fraction = kTwentyFifths.fraction[remainder];
-  // whole x 2^64 + fraction, shifted until its top bit is bit 127; high holds the top 64 bits.
-  std::uint64_t high;
-  bool sticky;
-  int leading;
-  if (whole != 0) {
-    leading = std::countl_zero(whole);
-    high = leading == 0 ? whole : (whole << leading) | (fraction >> (64 - leading));
-    sticky = remainder != 0;
-  } else {
-    leading = 64 + std::countl_zero(fraction);
-    high = fraction << (leading - 64);
-    sticky = true;
-  }
-  std::uint64_t kept = detail::RoundToDoubleSignificand(high, sticky);
-  // r / 25 lies in [2^(63 - leading), 2^(64 - leading)), and r / 100 a quarter of that.
-  int exponent = 61 - leading;
-  if (kept == DoubleFormat::kImplicitBit << 1) {
-    kept >>= 1;
-    ++exponent;
-  }
-  const auto field = static_cast<std::uint64_t>(exponent + DoubleFormat::kBias);
-  return std::bit_cast<double>(sign | (field << DoubleFormat::kFractionBits) |
-                               (kept & DoubleFormat::kFractionMask));
-}
-
-// ConvertLireToEuro on the integer significands, for a lire amount from 2^-1000 to below 2^56
-// in magnitude. There every value of the stages is a normal double or extended, the product
-// 100 q has at most 60 bits and so is exact before it is stored, and t stays below 2^52; the
-// roundings are the stages' own (x / EuroRate to 64 bits, then 53; 100 q to 53; r / 100 to
-// 64, then 53) and the half-up step is HalfUpUnits's. Returns false outside that domain.
-bool LireToEuroOnSignificands(double lire, double& euro) {
+// ConvertLireToEuro on the integer significands, for a lire amount in the fast path's domain:
+// the stages' roundings (x / EuroRate to 64 bits through DivideSignificands, as DivideByFixed
+// does, then to 53; 100 q exact and rounded to 53; the half-up rule of HalfUpMagnitude; r / 100
+// by HundredthOf). The tests hold it against ConvertLireToEuroSteps on every case class.
+inline double LireToEuroOnSignificands(std::uint64_t bits) {
   constexpr int kRateExponent = 10;  // 2^10 <= EuroRate < 2^11
-  constexpr std::uint64_t kImplicitBit = DoubleFormat::kImplicitBit;
-  const auto bits = std::bit_cast<std::uint64_t>(lire);
+  const auto field = DoubleFormat::Field(bits);
+  PAVIK_ASSERT(field >= kLireFieldFirst && field < kLireFieldEnd);
   const std::uint64_t sign = bits & kDoubleSignBit;
-  const auto field = DoubleFormat::Field(bits);
-  if (field < DoubleFormat::kBias - 1000 || field >= DoubleFormat::kBias + 56) return false;
 
-  // q = x / EuroRate, rounded to 64 bits, then to 53: q = q53 x 2^(eq - 52).
-  const std::uint64_t x53 = (bits & DoubleFormat::kFractionMask) | kImplicitBit;
-  const amount_division::RoundedQuotient q64 = DivideSignificands(x53 << 11, kEuroRateDivisor);
-  const DoubleSignificand q53 = RoundTo53(q64.significand);
-  const int eq = field - DoubleFormat::kBias - kRateExponent + q64.scale + q53.carry;
+  // q = x / EuroRate, rounded to 64 bits, then to 53: q = q53 x 2^(eq - 52). A carry of the
+  // second rounding leaves q53 = 2^53, the same value, which the product below takes as it is.
+  const std::uint64_t x53 = (bits & DoubleFormat::kFractionMask) | DoubleFormat::kImplicitBit;
+  const amount_division::RoundedQuotient q64 =
+      DivideSignificands(x53 << DoubleFormat::kExtraBits, kEuroRateDivisor);
+  const std::uint64_t q53 = detail::RoundToDoubleSignificand(q64.significand);
+  const int eq = field - DoubleFormat::kBias - kRateExponent + q64.scale;
 
-  // t = 100 q: the exact product has 59 or 60 bits; rounded to 53, t = t53 x 2^(et - 52).
-  const std::uint64_t product = q53.significand * 100;
-  const int excess = (product >> 59) != 0 ? 7 : 6;
-  std::uint64_t t53 = product >> excess;
-  const std::uint64_t dropped = product & ((std::uint64_t{1} << excess) - 1);
-  const std::uint64_t half_unit = std::uint64_t{1} << (excess - 1);
-  t53 += detail::RoundUpToEven(t53, dropped, half_unit);
-  int et = eq + excess;
-  if (t53 == (std::uint64_t{1} << 53)) {
-    t53 = kImplicitBit;
-    ++et;
-  }
-
-  // r, the half-up whole number, as a magnitude; its sign is the amount's unless it is zero.
-  std::uint64_t r;
-  if (et < 0) {
-    // |t| < 1: t >= 0.5 gives 1, t < 0 gives -1 unless t >= -0.5 (-1 + 1 = +0).
-    const bool at_least_half = et == -1;
-    r = sign == 0 ? (at_least_half ? 1 : 0) : (at_least_half && t53 != kImplicitBit ? 1 : 0);
-  } else {
-    PAVIK_ASSERT(et < 52);      // t below 2^52, as the domain promises
-    const int shift = 52 - et;  // 1 .. 52 bits below the point
-    const std::uint64_t whole = t53 >> shift;
-    const std::uint64_t fraction = t53 & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    r = whole + static_cast<std::uint64_t>(fraction + (sign != 0 ? 0u : 1u) > half);
-  }
-  euro = r == 0 ? 0.0 : HundredthOf(r, sign);
-  return true;
-}
-
-// v = euro x EuroRate of ConvertEuroToLire on the integer significands, for a euro amount
-// from 2^-1000 to below 2^41 in magnitude, where the product and v are normal and |v| < 2^52.
-// The exact product of the two 53-bit significands has 105 or 106 bits; it is rounded to 64
-// bits and then to 53, to nearest with ties to even each time, as the stages' extended
-// product and its store do. Returns false outside that domain.
-bool EuroToLireProductOnSignificands(double euro, double& v) {
-  constexpr std::uint64_t kImplicitBit = DoubleFormat::kImplicitBit;
-  constexpr std::uint64_t kRate53 = (kEuroRateBits & DoubleFormat::kFractionMask) | kImplicitBit;
-  constexpr int kRateExponent = 10;  // 2^10 <= EuroRate < 2^11
-  const auto bits = std::bit_cast<std::uint64_t>(euro);
-  const auto field = DoubleFormat::Field(bits);
-  if (field < DoubleFormat::kBias - 1000 || field >= DoubleFormat::kBias + 41) return false;
-
-  const detail::Uint128 product =
-      detail::Uint128::Product((bits & DoubleFormat::kFractionMask) | kImplicitBit, kRate53);
-  const int top = static_cast<int>(product.High() >> 41);  // 2^104 <= product < 2^106
-  int exponent = field - DoubleFormat::kBias + kRateExponent + top;
-  const int shift = 41 + top;  // the bits below the 64 kept
-  std::uint64_t wide = (product >> shift).Low();
-  const std::uint64_t dropped = product.Low() & ((std::uint64_t{1} << shift) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  wide += detail::RoundUpToEven(wide, dropped, half);
-  if (wide == 0) {  // carried out of the 64 bits
-    wide = 0x8000000000000000u;
-    ++exponent;
-  }
-  const DoubleSignificand v53 = RoundTo53(wide);
-  exponent += v53.carry;
-  v = std::bit_cast<double>(
-      (bits & kDoubleSignBit) |
-      (static_cast<std::uint64_t>(exponent + DoubleFormat::kBias) << DoubleFormat::kFractionBits) |
-      (v53.significand & DoubleFormat::kFractionMask));
-  return true;
+  // t = 100 q: the exact product has 59 or 60 bits; rounded to 53, t = t53 x 2^(et - 52), t53
+  // again 2^53 after a carry.
+  const std::uint64_t product = q53 * 100;
+  const int excess = 6 + static_cast<int>(product >> 59);
+  // Ties to even as detail::RoundUpToEven decides it, in one sum: below half a unit minus one
+  // plus the last kept bit nothing carries, at the tie it carries from an odd unit only.
+  const std::uint64_t half_less_one = (std::uint64_t{1} << (excess - 1)) - 1;
+  const std::uint64_t t53 = (product + half_less_one + ((product >> excess) & 1u)) >> excess;
+  const std::uint64_t r = HalfUpMagnitude(t53, eq + excess, sign != 0);
+  return r == 0 ? 0.0 : HundredthOf(r, sign);
 }
 
 double StoreResult(Extended value) {
@@ -334,26 +264,6 @@ double StoreResult(Extended value) {
 }
 
 }  // namespace
-
-// The stages of RoundDecimals with the exact middle done on the bits of t and the division by
-// 100 through its reciprocal; the same results as RoundDecimalsSteps. A t that is infinite or
-// NaN goes through the stages from the floor on, so its fault is raised where it belongs.
-Extended RoundDecimalsFast(std::int32_t count, double value) {
-  const Extended p = DecimalScale(count);
-  const double t = ScaleToUnits(p, value);
-  if (!IsFiniteDouble(t)) {
-    const Extended f = FloorUnits(t);
-    return UnscaleUnits(RoundedUnits(FractionOfUnits(t, f), f), p);
-  }
-  const double r = HalfUpUnits(t);
-  if (count == 0) return ExtendedFromDouble(r);  // r / 1 is r itself
-  FpFlags flags;
-  const Extended r_wide = ExtendedFromDouble(r, flags);
-  const Extended result =
-      count == 2 ? DivideByFixed(r_wide, kPow10Divisors.divisor[2], flags) : Div(r_wide, p, flags);
-  RaiseTrappedFaults(flags);
-  return result;
-}
 
 LireToEuroSteps ConvertLireToEuroSteps(double lire) {
   LireToEuroSteps steps;
@@ -374,34 +284,35 @@ EuroToLireSteps ConvertEuroToLireSteps(double euro) {
 }  // namespace amount_steps
 
 Extended RoundDecimals(std::int32_t count, double value) {
-  return amount_steps::RoundDecimalsFast(count, value);
+  return amount_steps::RoundDecimalsSteps(count, value).result;
 }
 
-// Both conversions run their stages inline while nothing traps and t stays finite, and start
-// again through the separate stages otherwise, which then raise the fault at its own stage.
-// The inline run computes the same values in the same order, so its result is the same.
+// Each conversion has one fast path, for the amounts where every stage's value is normal and
+// nothing can trap, and goes through the separate stages everywhere else, which then raise a
+// fault at its own stage. The fast path gives the stages' bits (the tests hold the two against
+// each other on every case class).
 double ConvertLireToEuro(double lire) {
   using namespace amount_steps;
-  double euro;
-  if (LireToEuroOnSignificands(lire, euro)) [[likely]] {
-    return euro;
+  const auto bits = std::bit_cast<std::uint64_t>(lire);
+  if (static_cast<unsigned>(DoubleFormat::Field(bits) - kLireFieldFirst) <
+      unsigned{kLireFieldEnd - kLireFieldFirst}) [[likely]] {
+    return LireToEuroOnSignificands(bits);
   }
   // q, t, f and r of a zero are all that zero, and so is r / 100.
-  if ((std::bit_cast<std::uint64_t>(lire) << 1) == 0) return lire;
+  if ((bits << 1) == 0) return lire;
   return ConvertLireToEuroSteps(lire).euro;
 }
 
+// The product with the rate through the extended arithmetic's own inline paths, as
+// EuroToLireProduct forms it, and the rest of RoundDecimals(0, v) on the bits of v.
 double ConvertEuroToLire(double euro) {
   using namespace amount_steps;
-  double v;
-  if (!EuroToLireProductOnSignificands(euro, v)) [[unlikely]] {
-    FpFlags flags;
-    v = ToDouble(Mul(ExtendedFromDouble(euro, flags), kEuroRate, flags), Rounding::Nearest, flags);
-    if (flags.invalid || flags.overflow || !IsFiniteDouble(v)) [[unlikely]] {
-      return ConvertEuroToLireSteps(euro).lire;
-    }
+  FpFlags flags;
+  const double v =
+      ToDouble(Mul(ExtendedFromDouble(euro, flags), kEuroRate, flags), Rounding::Nearest, flags);
+  if (flags.invalid || flags.overflow || !IsFiniteDouble(v)) [[unlikely]] {
+    return ConvertEuroToLireSteps(euro).lire;
   }
-  // r / 1 is r itself, and r stores exactly.
   return HalfUpUnits(v);
 }
 

@@ -3,8 +3,9 @@
 // core/conversion.h are these stages chained; the tests look inside them here.
 //
 // RoundDecimals = DecimalScale (p = 10^count) -> ScaleToUnits (t) -> FloorUnits (f) ->
-// FractionOfUnits (d) -> RoundedUnits (r) -> UnscaleUnits (r / p); RoundDecimalsFast gives the
-// same bits with the exact middle stages fused.
+// FractionOfUnits (d) -> RoundedUnits (r) -> UnscaleUnits (r / p). RoundDecimals is these
+// stages; the two conversions have one fast path each, in core/conversion.cpp, that gives the
+// stages' bits where nothing can fault.
 //
 // Every stage that can fault throws the error of the first trapped fault it meets (invalid
 // operation -> EInvalidOp, overflow -> EOverflow) and leaves nothing behind; underflow and
@@ -47,11 +48,6 @@ struct RoundingSteps {
 
 // All stages of RoundDecimals(count, value); throws as the first stage that faults.
 RoundingSteps RoundDecimalsSteps(std::int32_t count, double value);
-
-// What RoundDecimals computes: RoundDecimalsSteps(count, value).result, and the same fault at
-// the same stage, but with the exact stages from the floor to r done on the bits of a finite
-// t, and the division by 100 through a precomputed reciprocal.
-Extended RoundDecimalsFast(std::int32_t count, double value);
 
 // q = lire / EuroRate, stored as a double. Throws EInvalidOp for a signalling NaN only.
 double LireToEuroQuotient(double lire);

@@ -18,6 +18,8 @@ struct DoubleFormat {
   static constexpr std::uint64_t kInfinityBits = std::uint64_t{kMaxField} << kFractionBits;
   static constexpr std::uint64_t kQuietBit = kImplicitBit >> 1;
   static constexpr std::uint64_t kMaxFiniteBits = kInfinityBits - 1;
+  // 2^53: every whole number below it is a double, and converts to one and back exactly.
+  static constexpr std::uint64_t kExactWholeLimit = kImplicitBit << 1;
   // The least denormal is 2^kLeastDenormalExponent.
   static constexpr int kLeastDenormalExponent = 1 - kBias - kFractionBits;
 

@@ -17,25 +17,6 @@ using amount_division::DivideByFixed;
 using amount_division::kPow10Divisors;
 using detail::DoubleFormat;
 
-// 10^k, and the largest M for which M x 10^k still fits in 64 bits: a whole product below
-// 2^64 is exact in extended.
-struct WholePowers {
-  std::uint64_t power[20];
-  std::uint64_t limit[20];
-};
-constexpr WholePowers MakeWholePowers() {
-  WholePowers out{};
-  std::uint64_t power = 1;
-  for (int k = 0; k < 20; ++k, power *= 10) {
-    out.power[k] = power;
-    out.limit[k] = std::numeric_limits<std::uint64_t>::max() / power;
-  }
-  return out;
-}
-constexpr WholePowers kWholePowers = MakeWholePowers();
-
-constexpr std::uint64_t kTwoTo53 = std::uint64_t{1} << 53;
-
 }  // namespace
 
 Extended ScalePower(std::uint32_t magnitude) {
@@ -89,37 +70,6 @@ NarrowedAmount NarrowAmount(Extended value) {
   }
   if (exponent < DoubleFormat::kLeastDenormalExponent) return {SignedZero(value.Sign()), true};
   return {ToDouble(value, Rounding::Nearest, flags), false};
-}
-
-// The second fast path, for a Digits scan whose scale k is small: M x 10^k when it is a whole
-// number below 2^64, or M / 10^|k| for |k| < 32. Gives the value the staged path would, or
-// nothing outside those ranges.
-std::optional<double> ScaleSmall(const ScannedAmount& scanned) {
-  PAVIK_ASSERT(scanned.form == AmountForm::Digits);
-  if (scanned.exponent < -kMaxExponent || scanned.exponent > kMaxExponent) return std::nullopt;
-  const std::int32_t k = scanned.Scale();
-  // A whole product below 2^64 is exact in extended, so it is rounded once, straight to
-  // double; below 2^53 even that rounding is exact.
-  if (k >= 0 && k < 20 && scanned.significand <= kWholePowers.limit[k]) {
-    const std::uint64_t product = scanned.significand * kWholePowers.power[k];
-    double magnitude;
-    if (product < kTwoTo53) {
-      magnitude = static_cast<double>(product);
-    } else {
-      FpFlags flags;
-      magnitude = ToDouble(ExtendedFromUint64(product), Rounding::Nearest, flags);
-    }
-    return scanned.negative ? -magnitude : magnitude;
-  }
-  // M / 10^|k| for |k| < 32 lies between 10^-31 and 2^64: no range rule applies.
-  if (k < 0 && k > -32) {
-    FpFlags flags;
-    const Extended quotient =
-        DivideByFixed(ExtendedFromUint64(scanned.significand), kPow10Divisors.divisor[-k], flags);
-    const double magnitude = ToDouble(quotient, Rounding::Nearest, flags);
-    return scanned.negative ? -magnitude : magnitude;
-  }
-  return std::nullopt;
 }
 
 }  // namespace pavik::amount_steps

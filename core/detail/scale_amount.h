@@ -7,8 +7,11 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
+#include "core/detail/amount_division.h"
+#include "core/detail/assert.h"
 #include "core/detail/double_format.h"
 #include "core/detail/scan_amount.h"
 #include "core/extended.h"
@@ -27,7 +30,8 @@ struct ScaledAmount {
 
 // For a Digits scan: M x 10^k (k > 0) or M / 10^|k| (k < 0), rounded once to 64 bits; an
 // infinite power (|k| > kMaxExponent) gives infinity or zero quietly. Throws EOverflow when
-// the product passes the extended range.
+// the product passes the extended range. ScaleSmall below stands in for this and
+// NarrowAmount on the small scales; a change to either rule is a change to it too.
 ScaledAmount ScaleAmount(const ScannedAmount& scanned);
 
 struct NarrowedAmount {
@@ -39,11 +43,6 @@ struct NarrowedAmount {
 // gives infinity; the top binade [2^1023, 2^1024) is truncated toward zero; non-zero below
 // 2^-1074 gives zero; everything else is rounded to nearest, ties to even. Never fails.
 NarrowedAmount NarrowAmount(Extended value);
-
-// The fast path of the scaling for a Digits scan whose scale k is small: M x 10^k when it is a
-// whole number below 2^64, or M / 10^|k| for |k| < 32, straight to double. Gives what
-// NarrowAmount(ScaleAmount(scanned).value) gives, or nothing outside those ranges.
-std::optional<double> ScaleSmall(const ScannedAmount& scanned);
 
 // The doubles that the non-digit forms of a scan stand for.
 constexpr double SignedZero(bool negative) {
@@ -57,6 +56,58 @@ constexpr double SignedQuietNaN(bool negative) {
   return std::bit_cast<double>(detail::DoubleFormat::kInfinityBits |
                                detail::DoubleFormat::kQuietBit |
                                (negative ? detail::DoubleFormat::kSignBit : 0u));
+}
+
+// 10^k, and the largest M for which M x 10^k still fits in 64 bits: a whole product below
+// 2^64 is exact in extended.
+struct WholePowers {
+  std::uint64_t power[20];
+  std::uint64_t limit[20];
+};
+constexpr WholePowers MakeWholePowers() {
+  WholePowers out{};
+  std::uint64_t power = 1;
+  for (int k = 0; k < 20; ++k, power *= 10) {
+    out.power[k] = power;
+    out.limit[k] = std::numeric_limits<std::uint64_t>::max() / power;
+  }
+  return out;
+}
+inline constexpr WholePowers kWholePowers = MakeWholePowers();
+
+// The one fast path of ParseAmount, for a Digits scan whose scale k is small: M x 10^k when it
+// is a whole number below 2^64, or M / 10^|k| for |k| < 32, straight to double. Gives what
+// NarrowAmount(ScaleAmount(scanned).value) gives, or nothing outside those ranges: there the
+// scaling is exact or DivideByFixed, as ScaleAmount does it, and the value lies between
+// 10^-31 and 2^64, where none of NarrowAmount's range rules applies, only its rounding to
+// nearest. Inline, for the same reason as ScanAmount.
+[[gnu::always_inline]] inline std::optional<double> ScaleSmall(const ScannedAmount& scanned) {
+  PAVIK_ASSERT(scanned.form == AmountForm::Digits);
+  if (scanned.exponent < -kMaxExponent || scanned.exponent > kMaxExponent) return std::nullopt;
+  const std::int32_t k = scanned.Scale();
+  // A whole product below 2^64 is exact in extended, so it is rounded once, straight to
+  // double; below 2^53 even that rounding is exact.
+  if (k >= 0 && k < 20 && scanned.significand <= kWholePowers.limit[k]) {
+    const std::uint64_t product = scanned.significand * kWholePowers.power[k];
+    double magnitude;
+    if (product < detail::DoubleFormat::kExactWholeLimit) {
+      magnitude = static_cast<double>(product);
+    } else {
+      FpFlags flags;
+      magnitude = ToDouble(ExtendedFromUint64(product), Rounding::Nearest, flags);
+    }
+    return scanned.negative ? -magnitude : magnitude;
+  }
+  // M / 10^|k| for |k| < 32 lies between 10^-31 and 2^64: no range rule applies.
+  if (k < 0 && k > -32) {
+    FpFlags flags;
+    const Extended quotient =
+        amount_division::DivideByFixed(ExtendedFromUint64(scanned.significand),
+                                       amount_division::kPow10Divisors.divisor[-k], flags);
+    const double magnitude = ToDouble(quotient, Rounding::Nearest, flags);
+    return scanned.negative ? -magnitude : magnitude;
+  }
+  return std::nullopt;
 }
 
 }  // namespace pavik::amount_steps

@@ -1,24 +1,29 @@
 #!/usr/bin/env python3
-"""Writes the Win32 description of a window from its .ui form file, the file that the Qt
-program is built from too, so that both front ends show the same window.
+"""Writes the description of a window from its .ui form file: the one reader of the layouts,
+from which every front end takes its window, so that they all show the same one.
 
-  gen_layout.py FORM.ui OUTPUT.h NAME [TEXT=VALUE ...]
+  gen_layout.py FORM.ui OUTPUT.h NAME [--charset CHARSET] [--json OUTPUT.json]
 
-NAME is the C++ name of the generated description (kForm1Layout for NAME=Form1). TEXT=VALUE
-gives the text of a control whose text the form file leaves to the build (the Info window's
-notice and addresses). The header holds constexpr tables of the types in app/win32/shell/layout.h:
-the window (class, caption, designed place, client size), every control (kind, parent, place,
-size, text, font, alignment, state, tab order) in the order of the form file, and the menu."""
+NAME is the window's name in C++ (Form1 gives Form1Control, Form1MenuItem and kForm1Layout).
+The header holds, in the types of forms/layout.h: the ids of the window's controls and menu
+items (enumerators named as the form file names them, numbered in its order, so that renaming a
+control breaks the build of every front end that uses it), and constexpr tables of the window
+(class, caption, designed place, client size, the container that holds its controls in the
+form file) and of every control (kind, parent, place, size, text, font, alignment, state, tab
+order) and menu item in the order of the form file. Texts are written in CHARSET (utf-8 unless
+given; the Windows programs take cp1252, their ANSI code page). --json writes the same
+description as JSON, texts as JSON strings."""
 
+import json
 import sys
 import xml.etree.ElementTree as ET
 
 CONTAINERS = {"QWidget", "QScrollArea"}  # carry controls, draw nothing of their own
 
 
-def c_string(text):
+def c_string(text, charset):
     out = []
-    for byte in text.encode("cp1252"):
+    for byte in text.encode(charset):
         if byte == 0x5C:
             out.append("\\\\")
         elif byte == 0x22:
@@ -63,24 +68,23 @@ def kind_of(widget):
     if cls == "QFrame":
         shadow = prop_value(widget, "frameShadow", "enum", "")
         return "kBevel" if shadow.endswith("Sunken") else "kPanel"
-    raise SystemExit(f"gen_layout: no Win32 control for class {cls} ({widget.get('name')})")
+    raise SystemExit(f"gen_layout: no control kind for class {cls} ({widget.get('name')})")
 
 
-def main():
-    if len(sys.argv) < 4:
-        raise SystemExit(__doc__)
-    source, output, name = sys.argv[1:4]
-    texts = dict(arg.split("=", 1) for arg in sys.argv[4:])
+def read_window(source):
+    """The window of the form file SOURCE as a dict of plain values."""
     root = ET.parse(source).getroot()
     top = root.find("widget")
     tab_stops = [t.text for t in root.findall("tabstops/tabstop")]
-
     controls = []
+    client = [top.get("name")]  # the innermost container that holds the window's own controls
 
     def walk(widget, parent):
         for child in widget.findall("widget"):
             cls = child.get("class")
             if cls in CONTAINERS:
+                if parent < 0:
+                    client[0] = child.get("name")
                 walk(child, parent)
                 continue
             if cls in ("QMenuBar", "QMenu"):
@@ -88,8 +92,6 @@ def main():
             index = len(controls)
             rect = prop(child, "geometry").find("rect")
             font = prop(child, "font")
-            bold = font is not None and font.findtext("font/bold") == "true"
-            underline = font is not None and font.findtext("font/underline") == "true"
             control_name = child.get("name")
             align = prop_value(child, "alignment", "set", "")
             controls.append({
@@ -97,14 +99,13 @@ def main():
                 "kind": kind_of(child),
                 "parent": parent,
                 "rect": [int(rect.findtext(k)) for k in ("x", "y", "width", "height")],
-                "text": texts.get(control_name, prop_text(child, "text", "")),
-                "bold": bold,
-                "underline": underline,
+                "text": prop_text(child, "text", ""),
+                "bold": font is not None and font.findtext("font/bold") == "true",
+                "underline": font is not None and font.findtext("font/underline") == "true",
                 "centred": "AlignHCenter" in align,
                 "enabled": prop_value(child, "enabled", "bool", "true") == "true",
                 "auto_size": prop_value(child, "autoSize", "bool", "false") == "true",
-                "default": prop_value(child, "default", "bool", "false") == "true",
-                "tab": tab_stops.index(control_name) if control_name in tab_stops else -1,
+                "tab_order": tab_stops.index(control_name) if control_name in tab_stops else -1,
             })
             walk(child, index)
         # A layout (the Info window's scroll box) holds its widgets in items.
@@ -114,9 +115,6 @@ def main():
             walk(holder, parent)
 
     walk(top, -1)
-    unknown = set(texts) - {c["name"] for c in controls}
-    if unknown:
-        raise SystemExit(f"gen_layout: no control named {', '.join(sorted(unknown))}")
 
     actions = {a.get("name"): prop_text(a, "text", "") for a in top.findall("action")}
     menu = []
@@ -127,60 +125,109 @@ def main():
             entry_name = entry.get("name")
             if entry_name in popups:
                 popup = popups[entry_name]
-                menu.append((entry_name, prop_text(popup, "title", ""), -1, True))
+                menu.append({"name": entry_name, "caption": prop_text(popup, "title", ""),
+                             "popup": -1, "opens": True})
                 parent_index = len(menu) - 1
                 for item in popup.findall("addaction"):
-                    menu.append((item.get("name"), actions[item.get("name")], parent_index, False))
+                    menu.append({"name": item.get("name"), "caption": actions[item.get("name")],
+                                 "popup": parent_index, "opens": False})
             else:
-                menu.append((entry_name, actions[entry_name], -1, False))
+                menu.append({"name": entry_name, "caption": actions[entry_name], "popup": -1,
+                             "opens": False})
 
     def number(key):
         return int(prop_value(top, key, "number"))
+
+    return {
+        "class_name": root.findtext("class"),
+        "name": top.get("name"),
+        "caption": prop_text(top, "windowTitle", ""),
+        "client_area": client[0],
+        "left": number("designLeft"),
+        "top": number("designTop"),
+        "client_width": number("clientWidth"),
+        "client_height": number("clientHeight"),
+        "controls": controls,
+        "menu": menu,
+    }
+
+
+def header(window, source, name, charset):
+    def text(value):
+        return c_string(value, charset)
 
     lines = [
         f"// Generated by forms/layout/gen_layout.py from {source.split('/')[-1]}: do not edit.",
         "#pragma once",
         "",
-        '#include "app/win32/shell/layout.h"',
+        '#include "forms/layout.h"',
         "",
-        "namespace pavik::win32 {",
+        "namespace pavik {",
         "",
-        f"inline constexpr LayoutControl k{name}Controls[] = {{",
+        f"// The controls of {window['name']}, numbered in the order of its layout.",
+        f"enum class {name}Control : int {{",
     ]
-    for c in controls:
+    lines += [f"  {c['name']}," for c in window["controls"]]
+    lines += ["};", ""]
+    if window["menu"]:
+        lines.append(f"// The items of {window['name']}'s menu, numbered in the order of its layout.")
+        lines.append(f"enum class {name}MenuItem : int {{")
+        lines += [f"  {item['name']}," for item in window["menu"]]
+        lines += ["};", ""]
+    lines.append(f"inline constexpr LayoutControl k{name}Controls[] = {{")
+    for c in window["controls"]:
         x, y, w, h = c["rect"]
         flags = [f for f, on in (("kBold", c["bold"]), ("kUnderline", c["underline"]),
                                   ("kCentred", c["centred"]), ("kDisabled", not c["enabled"]),
-                                  ("kAutoSize", c["auto_size"]), ("kDefault", c["default"])) if on]
+                                  ("kAutoSize", c["auto_size"])) if on]
         flag_text = " | ".join(f"ControlFlag::{f}" for f in flags) or "ControlFlag::kNone"
         lines.append(f'    {{"{c["name"]}", ControlKind::{c["kind"]}, {c["parent"]}, '
-                     f'{{{x}, {y}, {w}, {h}}}, {c_string(c["text"])}, {flag_text}, {c["tab"]}}},')
+                     f'{{{x}, {y}, {w}, {h}}}, {text(c["text"])}, {flag_text}, '
+                     f'{c["tab_order"]}}},')
     lines.append("};")
     lines.append("")
-    if menu:
+    if window["menu"]:
         lines.append(f"inline constexpr LayoutMenuItem k{name}Menu[] = {{")
-        for item_name, caption, parent, popup in menu:
-            lines.append(f'    {{"{item_name}", {c_string(caption)}, {parent}, '
-                         f'{"true" if popup else "false"}}},')
+        for item in window["menu"]:
+            lines.append(f'    {{"{item["name"]}", {text(item["caption"])}, {item["popup"]}, '
+                         f'{"true" if item["opens"] else "false"}}},')
         lines.append("};")
         lines.append("")
     lines.append(f"inline constexpr Layout k{name}Layout = {{")
-    lines.append(f'    "{root.findtext("class")}", "{top.get("name")}", '
-                 f'{c_string(prop_text(top, "windowTitle", ""))},')
-    lines.append(f"    {number('designLeft')}, {number('designTop')}, "
-                 f"{number('clientWidth')}, {number('clientHeight')},")
-    lines.append(f"    k{name}Controls, {f'k{name}Menu' if menu else '{}'}}};")
+    lines.append(f'    "{window["class_name"]}", "{window["name"]}", {text(window["caption"])}, '
+                 f'"{window["client_area"]}",')
+    lines.append(f"    {window['left']}, {window['top']}, "
+                 f"{window['client_width']}, {window['client_height']},")
+    lines.append(f"    k{name}Controls, {f'k{name}Menu' if window['menu'] else '{}'}}};")
     lines.append("")
-    lines.append("}  // namespace pavik::win32")
-    text = "\n".join(lines) + "\n"
+    lines.append("}  // namespace pavik")
+    return "\n".join(lines) + "\n"
+
+
+def write_if_changed(output, text):
     try:
-        with open(output, encoding="ascii") as f:
+        with open(output, encoding="utf-8") as f:
             if f.read() == text:
                 return
     except OSError:
         pass
-    with open(output, "w", encoding="ascii") as f:
+    with open(output, "w", encoding="utf-8") as f:
         f.write(text)
+
+
+def main():
+    args = sys.argv[1:]
+    options = {}
+    while len(args) >= 2 and args[-2] in ("--charset", "--json"):
+        options[args[-2]] = args[-1]
+        args = args[:-2]
+    if len(args) != 3:
+        raise SystemExit(__doc__)
+    source, output, name = args
+    window = read_window(source)
+    write_if_changed(output, header(window, source, name, options.get("--charset", "utf-8")))
+    if "--json" in options:
+        write_if_changed(options["--json"], json.dumps(window, indent=1, ensure_ascii=False) + "\n")
 
 
 if __name__ == "__main__":

@@ -359,33 +359,26 @@ std::vector<double> Amounts(std::mt19937_64& random) {
   return out;
 }
 
-// The public operations take shortcuts (the middle of the rounding on the bits of t, the
-// divisions through reciprocals, the whole lire-to-euro run on integer significands); the
-// stage-by-stage functions do each step separately in extended. They must never differ.
+// Each conversion takes one fast path (lire to euro on integer significands from 2^-1000 to
+// below 2^56 lire, euro to lire through the inline extended arithmetic and the half-up rule on
+// the bits of v); the stage-by-stage functions do each step separately in extended. They must
+// never differ: on every binade and kind, near the ties, and at the edges of the fast path.
 TEST(Shortcuts, SameAsTheStages) {
   std::mt19937_64 random(1999);
-  const std::int32_t kCounts[] = {0, 2, 1, 3, -1, 27, 30, -20};
-  for (const double amount : Amounts(random)) {
+  std::vector<double> amounts = Amounts(random);
+  for (const double edge : {0x1p-1000, 0x1p56, 0x1p41, 0x1p52, 0x1p-1022, 0x1p-1074}) {
+    for (const double amount : {std::nextafter(edge, 0.0), edge, std::nextafter(edge, 1e300)}) {
+      amounts.push_back(amount);
+      amounts.push_back(-amount);
+    }
+  }
+  for (const double amount : amounts) {
     ASSERT_EQ(Capture([&] { return ConvertLireToEuro(amount); }),
               Capture([&] { return ConvertLireToEuroSteps(amount).euro; }))
         << "lire to euro of " << amount << " (" << std::hex << Bits(amount) << ")";
     ASSERT_EQ(Capture([&] { return ConvertEuroToLire(amount); }),
               Capture([&] { return ConvertEuroToLireSteps(amount).lire; }))
         << "euro to lire of " << amount << " (" << std::hex << Bits(amount) << ")";
-    for (const std::int32_t count : kCounts) {
-      Extended fast_value{};
-      Extended staged_value{};
-      const Result fast_outcome = Capture([&] {
-        fast_value = RoundDecimals(count, amount);
-        return 0.0;
-      });
-      const Result staged_outcome = Capture([&] {
-        staged_value = RoundDecimalsSteps(count, amount).result;
-        return 0.0;
-      });
-      ASSERT_EQ(fast_outcome, staged_outcome) << "RoundDecimals(" << count << ", " << amount << ")";
-      ASSERT_EQ(fast_value, staged_value) << "RoundDecimals(" << count << ", " << amount << ")";
-    }
   }
 }
 

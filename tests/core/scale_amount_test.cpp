@@ -1,7 +1,12 @@
-// The scaling of a scanned amount: the powers of ten that M x 10^k is built from.
+// The scaling of a scanned amount: the powers of ten that M x 10^k is built from, and the fast
+// path of the scaling against the stages.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include "core/detail/powers_of_ten.h"
 #include "core/detail/scale_amount.h"
@@ -36,6 +41,58 @@ TEST(ScalePower, ExactUpTo27) {
     const Extended next = Mul(amount_steps::ScalePower(n), kPow10Small[1], flags);
     EXPECT_FALSE(flags.inexact) << n;
     EXPECT_EQ(next, amount_steps::ScalePower(n + 1)) << n;
+  }
+}
+
+// ParseAmount's one fast path, ScaleSmall, against the stages it stands in for, on every class
+// of its domain and just outside it: M from 1 to 10^19 - 1 with the 2^53 and 2^64 edges of
+// the whole products, every scale from -40 to 30, both signs. Where it gives a value it must
+// be the stages' bits without a range error, and it must give one wherever its domain says.
+TEST(ScaleSmall, SameAsTheStagesOverItsDomain) {
+  using amount_steps::AmountForm;
+  using amount_steps::ScannedAmount;
+  std::mt19937_64 random(2002);
+  for (std::int32_t k = -40; k <= 30; ++k) {
+    std::vector<std::uint64_t> significands = {1,
+                                               9,
+                                               10,
+                                               12345,
+                                               9999999999999999999u,
+                                               (std::uint64_t{1} << 53) - 1,
+                                               std::uint64_t{1} << 53,
+                                               (std::uint64_t{1} << 53) + 1};
+    std::uint64_t power = 1;
+    for (std::int32_t i = 0; i < k && i < 20; ++i) power *= 10;
+    if (k >= 0 && k < 20) {
+      const std::uint64_t limit = ~std::uint64_t{0} / power;  // the largest M with M 10^k < 2^64
+      for (const std::uint64_t m : {limit - 1, limit, limit + 1, (std::uint64_t{1} << 53) / power,
+                                    (std::uint64_t{1} << 53) / power + 1}) {
+        if (m >= 1 && m <= 9999999999999999999u) significands.push_back(m);
+      }
+    }
+    for (int i = 0; i < 200; ++i) significands.push_back(random() % 9999999999999999999u + 1);
+    for (const std::uint64_t m : significands) {
+      for (const bool negative : {false, true}) {
+        ScannedAmount scanned;
+        scanned.form = AmountForm::Digits;
+        scanned.negative = negative;
+        scanned.significand = m;
+        scanned.digit_count = 1;
+        scanned.point = 1;
+        scanned.exponent = k;  // so that the scale is k itself
+        ASSERT_EQ(scanned.Scale(), k);
+        const bool in_domain =
+            (k >= 0 && k < 20 && m <= ~std::uint64_t{0} / power) || (k < 0 && k > -32);
+        const std::optional<double> fast = amount_steps::ScaleSmall(scanned);
+        ASSERT_EQ(fast.has_value(), in_domain) << m << "e" << k;
+        if (!fast) continue;
+        const amount_steps::ScaledAmount scaled = amount_steps::ScaleAmount(scanned);
+        const amount_steps::NarrowedAmount narrowed = amount_steps::NarrowAmount(scaled.value);
+        EXPECT_FALSE(scaled.range_error || narrowed.range_error) << m << "e" << k;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*fast), std::bit_cast<std::uint64_t>(narrowed.value))
+            << (negative ? "-" : "") << m << "e" << k;
+      }
+    }
   }
 }
 

@@ -15,7 +15,6 @@ set(layers
   "platform"
   "cli,forms"
   "app/<front end>/shell"
-  "app/<front end>/layout"
   "app/<front end>/forms"
   "app/<front end>")
 

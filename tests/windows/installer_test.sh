@@ -62,6 +62,19 @@ state() {
   has_key
 }
 
+# The copy of itself that the uninstaller hands its work to (see below) is running.
+copy_runs() { grep -qsa 'nsu[^\\]*\.tmp.Un\.exe' /proc/[0-9]*/cmdline; }
+# Once the folder has gone and the uninstaller's copy has ended, nothing is left.
+expect_all_removed() {  # expect_all_removed WHEN
+  for _ in $(seq 1 300); do
+    [ -e "$folder" ] || copy_runs || break
+    sleep 0.2
+  done
+  expect "$1 no installation folder is left" no "$([ -e "$folder" ] && echo yes || echo no)"
+  expect "$1 no Start-menu folder is left" no "$([ -e "$menu" ] && echo yes || echo no)"
+  expect "$1 no uninstall entry is left" no "$(has_key)"
+}
+
 # What an earlier run that failed half-way may have left would hide what this one does.
 if [ -e "$folder" ] || [ -e "$menu" ] || [ "$(has_key)" = yes ]; then
   echo "removing what an earlier run left behind"
@@ -107,12 +120,14 @@ got=$(run "$windows_folder\\pavik-convert.exe" --to-euro 1000 | od -An -c)
 expect "the installed pavik-convert.exe converts" "$(printf '0.52\r\n' | od -An -c)" "$got"
 
 # --- Either program running --------------------------------------------------------------
-# pavik-convert.exe waiting for its input, which this test holds open.
+# pavik-convert.exe converting its input, which this test holds open: running once its first
+# line has come out.
 mkfifo "$work/input"
 run "$windows_folder\\pavik-convert.exe" --to-euro <"$work/input" >"$work/convert.out" 2>&1 &
 convert=$!
 exec 6>"$work/input"
-sleep 2
+printf '1000\n' >&6
+for _ in $(seq 150); do [ -s "$work/convert.out" ] && break; sleep 0.2; done
 before=$(state)
 # _?= makes the uninstaller run in place and end with the run, so that its status is the
 # run's. It takes the rest of the command line unquoted, which Wine's command line cannot
@@ -123,10 +138,10 @@ short_folder="C:\$short_folder\Pavik"
 run "$folder/uninstall.exe" /S "_?=$short_folder"
 expect "with pavik-convert.exe running the silent uninstall fails" 2 $?
 expect "... and changes nothing" "$before" "$(state)"
-printf '1000\n' >&6
+printf '1936.27\n' >&6
 exec 6>&-
 wait "$convert"
-expect "pavik-convert.exe ran on undisturbed" "$(printf '0.52\r\n')" "$(cat "$work/convert.out")"
+expect "pavik-convert.exe ran on undisturbed" "$(printf '0.52\r\n1\r\n')" "$(cat "$work/convert.out")"
 
 run "$windows_folder\\pavik.exe" >/dev/null 2>&1 &
 window=$!
@@ -143,8 +158,8 @@ expect "... and changes nothing" "$before" "$(state)"
 # Without _?= the uninstaller hands the work to a copy of itself and returns at once (NSIS
 # does so in order to remove its own file); the copy meets the running program as well.
 run "$folder/uninstall.exe" /S
-sleep 1
-for _ in $(seq 150); do grep -qsa 'nsu[^\\]*\.tmp.Un\.exe' /proc/[0-9]*/cmdline || break; sleep 0.2; done
+for _ in $(seq 25); do copy_runs && break; sleep 0.2; done
+for _ in $(seq 150); do copy_runs || break; sleep 0.2; done
 expect "the uninstaller's copy changes nothing either" "$before" "$(state)"
 run "$installer" /S
 expect "with pavik.exe running the silent install over it fails" 2 $?
@@ -177,25 +192,13 @@ probe press 4
 wait_dialog_text "$(nlf CloseBtn)" || echo "the uninstaller did not finish"
 probe press 1
 wait_no_dialog || echo "the uninstaller did not end"
-for _ in $(seq 1 150); do
-  [ -e "$folder" ] || break
-  sleep 0.2
-done
-expect "after Riprova no installation folder is left" no "$([ -e "$folder" ] && echo yes || echo no)"
-expect "no Start-menu folder is left" no "$([ -e "$menu" ] && echo yes || echo no)"
-expect "no uninstall entry is left" no "$(has_key)"
+expect_all_removed "after Riprova"
 
 # --- Install again, and the silent uninstall with nothing running --------------------------
 run "$installer" /S
 expect "the silent install succeeds again" 0 $?
 run "$folder/uninstall.exe" /S
 expect "the silent uninstall starts" 0 $?
-for _ in $(seq 1 300); do
-  [ -e "$folder" ] || break
-  sleep 0.2
-done
-expect "no installation folder is left" no "$([ -e "$folder" ] && echo yes || echo no)"
-expect "no Start-menu folder is left" no "$([ -e "$menu" ] && echo yes || echo no)"
-expect "no uninstall entry is left" no "$(has_key)"
+expect_all_removed "after the silent uninstall"
 echo "installer test wall time: $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"
 finish

@@ -195,11 +195,15 @@ check "Info smaller than its controls has scroll bars" "hv" "$(window_line TInfo
 probe scroll TInfo
 sleep 0.3
 xdotool windowsize --sync "$(x_window Info)" 218 165
-sleep 0.5
+sleep 0.3
 check "Info at its size has none" "" "$(window_line TInfo | field 9)"
-import -window "$info_x" "$work/info-scrolled.png"
-check "Info scrolled and made large again looks as when it was shown" "0" \
-  "$(compare -metric AE "$work/info-shown.png" "$work/info-scrolled.png" null: 2>&1)"
+for _ in $(seq 15); do  # until it has been drawn, at most 3 s
+  import -window "$info_x" "$work/info-scrolled.png"
+  differing=$(compare -metric AE "$work/info-shown.png" "$work/info-scrolled.png" null: 2>&1)
+  [ "$differing" = 0 ] && break
+  sleep 0.2
+done
+check "Info scrolled and made large again looks as when it was shown" "0" "$differing"
 xdotool windowmove --sync "$(x_window Info)" 590 200
 sleep 0.5
 import -window root "$work/screen.png"   # both windows side by side, 1000 lire converted

@@ -53,8 +53,8 @@ class ResultField : public testing::Test {
   void SetUp() override {
     application_.CreateForm(Form1);
     ASSERT_NE(Form1, nullptr);
-    amount_ = Form1->Control("Edit1");
-    field_ = Form1->Control("Edit2");
+    amount_ = Form1->Control(Form1Control::Edit1);
+    field_ = Form1->Control(Form1Control::Edit2);
     GetWindowRect(field_, &place_);
     window_font_room_ = RoomFor(field_);  // the margins follow the font
   }
@@ -64,9 +64,9 @@ class ResultField : public testing::Test {
   std::string Convert(const char* amount, bool to_lire) {
     SetWindowTextA(amount_, amount);
     if (to_lire)
-      Form1->Button2Click();
+      Form1->Handlers().Button2Click();
     else
-      Form1->Button1Click();
+      Form1->Handlers().Button1Click();
     return TForm::Text(field_);
   }
 

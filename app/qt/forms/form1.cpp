@@ -10,11 +10,6 @@
 
 #include "app/qt/shell/application.h"
 #include "app/qt/shell/guard.h"
-#include "core/conversion.h"
-#include "core/euro_text.h"
-#include "core/parse_amount.h"
-#include "core/lire_text.h"
-#include "core/spoken_text.h"
 #include "app/qt/forms/info.h"
 #include "app/qt/forms/result_text.h"
 #include "app/qt/forms/window_font.h"
@@ -33,10 +28,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   ui_->Exit1->setFont(font());
   ApplyDesign(this, ui_->ClientArea, ScaleFor(logicalDpiY()), ui_->MainMenu1->sizeHint().height());
 
-  connect(ui_->Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
-  connect(ui_->Button2, &QPushButton::clicked, this, [this] { Guard([this] { Button2Click(); }); });
-  connect(ui_->About1, &QAction::triggered, this, [this] { Guard([this] { About1Click(); }); });
-  connect(ui_->Esci1, &QAction::triggered, this, [this] { Guard([this] { Esci1Click(); }); });
+  connect(ui_->Button1, &QPushButton::clicked, this,
+          [this] { Guard([this] { handlers_.Button1Click(); }); });
+  connect(ui_->Button2, &QPushButton::clicked, this,
+          [this] { Guard([this] { handlers_.Button2Click(); }); });
+  connect(ui_->About1, &QAction::triggered, this,
+          [this] { Guard([this] { handlers_.About1Click(); }); });
+  connect(ui_->Esci1, &QAction::triggered, this,
+          [this] { Guard([this] { handlers_.Esci1Click(); }); });
   ui_->Edit1->installEventFilter(this);
   ui_->Edit1->setAccessibleName(QStringLiteral("Importo da convertire"));
   ui_->Edit2->setAccessibleName(ui_->Label2->text());
@@ -57,7 +56,13 @@ TForm1::~TForm1() {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui_->Edit1 && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    Guard([&] { Edit1KeyDown(key->key(), key->modifiers()); });
+    // The design's key code of Enter for either Enter key; no other key of the toolkit has 13.
+    const int code =
+        key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? kEnterKey : key->key();
+    const Qt::KeyboardModifiers held = key->modifiers();
+    const ShiftState shift{held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier),
+                           held.testFlag(Qt::AltModifier)};
+    Guard([&] { handlers_.Edit1KeyDown(code, shift); });
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -103,49 +108,70 @@ void TForm1::KeepResultReadable() {
   if (result != ui_->Edit2->palette()) ui_->Edit2->setPalette(result);
 }
 
-void TForm1::SetUnit(const QString& unit) {
-  ui_->Label2->SetCaption(unit);
-  ui_->Edit2->setAccessibleName(unit);
-  // What a screen reader says of the result follows the screen also when the conversion then
-  // fails: the result shown before, with the unit shown now.
-  DescribeResult();
+QWidget* TForm1::Control(Form1Control control) const {
+  switch (control) {
+    case Form1Control::Panel1:
+      return ui_->Panel1;
+    case Form1Control::Label1:
+      return ui_->Label1;
+    case Form1Control::Label2:
+      return ui_->Label2;
+    case Form1Control::Edit1:
+      return ui_->Edit1;
+    case Form1Control::Edit2:
+      return ui_->Edit2;
+    case Form1Control::Button1:
+      return ui_->Button1;
+    case Form1Control::Button2:
+      return ui_->Button2;
+  }
+  return nullptr;
 }
 
-void TForm1::Button1Click() {
-  ConvertAmount(
-      QStringLiteral("Euro"), ConvertLireToEuro, [](double euro) { return FormatEuroText(euro); },
-      [](double euro) { return FormatEuroText(euro); });
+std::string TForm1::Text(Form1Control control) const {
+  QString text;
+  if (const auto* edit = qobject_cast<const QLineEdit*>(Control(control))) {
+    text = edit->text();
+  } else if (const auto* label = qobject_cast<const QLabel*>(Control(control))) {
+    text = label->text();
+  }
+  const QByteArray bytes = AmountText(text);
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-void TForm1::Button2Click() {
-  ConvertAmount(
-      QStringLiteral("Lire"), ConvertEuroToLire, [](double lire) { return FormatLireText(lire); },
-      [](double lire) { return SpokenLireText(lire); });
+void TForm1::SetText(Form1Control control, std::string_view text) {
+  const QString shown = ShownText(text);
+  if (auto* label = qobject_cast<TLabel*>(Control(control))) {
+    label->SetCaption(shown);
+    // The result field is named by its unit for screen readers, and what they say of the
+    // result follows the screen also when the conversion then fails: the result shown
+    // before, with the unit shown now.
+    if (control == Form1Control::Label2) {
+      ui_->Edit2->setAccessibleName(shown);
+      DescribeResult();
+    }
+  } else if (auto* plain = qobject_cast<QLabel*>(Control(control))) {
+    if (shown != plain->text()) plain->setText(shown);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(Control(control))) {
+    if (shown == edit->text()) return;
+    edit->setText(shown);
+    edit->setCursorPosition(0);  // a long text shows from its start
+  }
 }
 
-void TForm1::ConvertAmount(const QString& unit, double (*convert)(double),
-                           std::string (*format)(double), std::string (*speak)(double)) {
-  const QByteArray text = AmountText(ui_->Edit1->text());
-  const double amount =
-      ParseAmount(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-  SetUnit(unit);
-  const double result = convert(amount);
-  SetResultText(format(result), speak(result));
-  ui_->Edit1->setFocus(Qt::OtherFocusReason);
-  AnnounceResult();
+void TForm1::FocusControl(Form1Control control) {
+  Control(control)->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::Edit1KeyDown(int key, Qt::KeyboardModifiers /*shift*/) {
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) ui_->Button1->setFocus(Qt::OtherFocusReason);
-}
-
-void TForm1::About1Click() {
+void TForm1::ShowInfo() {
   if (Info != nullptr) Info->Show();
 }
 
-void TForm1::Esci1Click() {
-  if (Application != nullptr) Application->Halt(1);
+void TForm1::Halt(int status) {
+  if (Application != nullptr) Application->Halt(status);
 }
+
+void TForm1::SetSpokenResult(std::string_view spoken) { spoken_result_ = ShownText(spoken); }
 
 QString TForm1::ResultDescription() const {
   return spoken_result_ + QLatin1Char(' ') + ui_->Label2->text();
@@ -157,19 +183,11 @@ void TForm1::DescribeResult() {
   }
 }
 
-void TForm1::AnnounceResult() {
+void TForm1::Converted() {
   // Screen readers speak a change of the focused control's description. Announced every
   // time, also when the text is the one shown before: the user asked for a result.
   ui_->Edit1->setAccessibleDescription(QString());
   ui_->Edit1->setAccessibleDescription(ResultDescription());
-}
-
-void TForm1::SetResultText(const std::string& text, const std::string& spoken) {
-  spoken_result_ = ShownText(spoken);
-  const QString shown = ShownText(text);
-  if (shown == ui_->Edit2->text()) return;
-  ui_->Edit2->setText(shown);
-  ui_->Edit2->setCursorPosition(0);  // a long text shows from its start
 }
 
 }  // namespace pavik

@@ -3,24 +3,25 @@
 // field Edit2 and the menu bar MainMenu1 ("&File" > "&Esci", "&Info"), laid out by
 // resources/form1.ui.
 //
-// The handlers read the amount field's text, call the conversion core and write its texts;
-// they catch nothing: the error guard around each of them (shell/guard.h) shows what escapes.
-// An error while reading the amount changes nothing; an error in a conversion comes after the
-// unit label has changed and leaves the result field and the focus as they were.
+// The handlers are the window's behaviour in every front end (forms/form1.h), run inside the
+// error guard (app/qt/shell/guard.h) that shows what escapes them; this window is their view.
 //
 // The window cannot be maximized: it asks no window manager for a maximize button or function,
 // and where a manager maximizes it anyway it goes back to its normal state at once. The result
 // field takes no input, yet its text is drawn in the window's text colour on the window's
 // ground, readable in any palette. For screen readers the amount field is named "Importo da
 // convertire", the result field by its unit, and the amount field's description is always the
-// result and the unit that the window shows, the lire result as one number without group marks
-// or symbol; every result is announced on the focused amount field as a new description.
+// result and the unit that the window shows, the result as a screen reader is to be told it
+// (forms/form1.h); every result is announced on the focused amount field as a new description.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <QMainWindow>
+
+#include "forms/form1.h"
 
 namespace Ui {
 class TForm1;
@@ -28,18 +29,14 @@ class TForm1;
 
 namespace pavik {
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private Form1View {
   Q_OBJECT
 
  public:
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  void Button1Click();                                      // lire to euro
-  void Button2Click();                                      // euro to lire
-  void Edit1KeyDown(int key, Qt::KeyboardModifiers shift);  // Enter moves the focus to Button1
-  void About1Click();                                       // shows the Info window
-  void Esci1Click();  // ends the program at once, exit status 1
+  Form1Handlers& Handlers() { return handlers_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,20 +44,23 @@ class TForm1 : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  void SetUnit(const QString& unit);
-  // The road of both buttons: the amount is read, the unit label set, the amount converted and
-  // its text shown, in that order, so that an error stops the road where it arises.
-  // `speak` gives the result as a screen reader is told it (core/spoken_text.h).
-  void ConvertAmount(const QString& unit, double (*convert)(double), std::string (*format)(double),
-                     std::string (*speak)(double));
-  void SetResultText(const std::string& text, const std::string& spoken);
+  QWidget* Control(Form1Control control) const;
+  // Form1View
+  std::string Text(Form1Control control) const override;
+  void SetText(Form1Control control, std::string_view text) override;
+  void FocusControl(Form1Control control) override;
+  void ShowInfo() override;
+  void Halt(int status) override;
+  void Converted() override;
+  void SetSpokenResult(std::string_view spoken) override;
+
   void KeepResultReadable();
   QString ResultDescription() const;  // the result as spoken, and the unit shown
   void DescribeResult();
-  void AnnounceResult();
 
   std::unique_ptr<Ui::TForm1> ui_;
   QString spoken_result_;  // the result shown, as a screen reader is told it
+  Form1Handlers handlers_{*this};
 };
 
 // The process's converter window while it exists.

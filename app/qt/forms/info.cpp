@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
-#include <QHideEvent>
 #include <QIcon>
 #include <QShowEvent>
 #include <QStringList>
@@ -68,14 +67,15 @@ TInfo::TInfo(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TInfo>
   ui_->ScrollBox->setBackgroundRole(QPalette::Window);
   ui_->InfoClient->setMinimumSize(ControlsExtent(ui_->InfoClient));
 
-  connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { Guard([this] { BitBtn1Click(); }); });
+  connect(ui_->BitBtn1, &QPushButton::clicked, this,
+          [this] { Guard([this] { handlers_.BitBtn1Click(); }); });
 }
 
 TInfo::~TInfo() {
   if (Info == this) Info = nullptr;
 }
 
-void TInfo::Show() {
+void TInfo::ShowWindow() {
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   if (!isVisible()) RenewAccessibleObjects(this);
   show();
@@ -83,13 +83,41 @@ void TInfo::Show() {
   activateWindow();
 }
 
-void TInfo::Hide() {
-  owner_takes_over_ = isActiveWindow();
-  hide();
+void TInfo::HideWindow() { hide(); }
+
+bool TInfo::Active() const { return isActiveWindow(); }
+
+void TInfo::FocusControl(InfoControl control) {
+  QWidget* widget = nullptr;
+  switch (control) {
+    case InfoControl::Label1:
+      widget = ui_->Label1;
+      break;
+    case InfoControl::Label3:
+      widget = ui_->Label3;
+      break;
+    case InfoControl::Image1:
+      widget = ui_->Image1;
+      break;
+    case InfoControl::Bevel1:
+      widget = ui_->Bevel1;
+      break;
+    case InfoControl::Label4:
+      widget = ui_->Label4;
+      break;
+    case InfoControl::Label5:
+      widget = ui_->Label5;
+      break;
+    case InfoControl::BitBtn1:
+      widget = ui_->BitBtn1;
+      break;
+  }
+  if (widget != nullptr) widget->setFocus(Qt::OtherFocusReason);
 }
 
-void TInfo::BitBtn1Click() {
-  if (Info != nullptr) Info->Hide();
+void TInfo::ActivateMainForm() {
+  QWidget* owner = parentWidget();
+  if (owner != nullptr && owner->isVisible() && !owner->isMinimized()) owner->activateWindow();
 }
 
 void TInfo::ShowSharpImage() {
@@ -111,26 +139,12 @@ void TInfo::ShowSharpImage() {
 void TInfo::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   ShowSharpImage();
-  ui_->BitBtn1->setFocus(Qt::OtherFocusReason);
-}
-
-void TInfo::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  if (event->spontaneous()) return;  // minimized: the window manager picks the next window
-  const bool owner_takes_over = owner_takes_over_;
-  owner_takes_over_ = false;
-  Guard([this, owner_takes_over] {
-    QWidget* owner = parentWidget();
-    if (owner_takes_over && owner != nullptr && owner->isVisible() && !owner->isMinimized()) {
-      owner->activateWindow();
-    }
-  });
 }
 
 void TInfo::closeEvent(QCloseEvent* event) {
-  // Accepted, so that the window only hides (it is never deleted on close) and a quit of the
-  // whole program is never refused here.
-  owner_takes_over_ = isActiveWindow();
+  // A close request hides the window as OK does. Accepted, so that the window is never deleted
+  // on close and a quit of the whole program is never refused here.
+  Guard([this] { handlers_.CloseRequest(); });
   event->accept();
 }
 

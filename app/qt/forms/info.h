@@ -2,16 +2,17 @@
 // author's addresses, the icon and an OK button (BitBtn1), laid out by resources/info.ui.in,
 // into which the build writes the product's facts.
 //
-// Modeless and made once: Show makes it visible, raises and activates it (only raises and
-// activates it when it is already shown, nothing reset); OK, Enter, Space and the window's own
-// close request hide it again, and the converter window becomes active if Info was. Closing it
-// never ends the program. Esc does nothing. Scroll bars appear when the window is made smaller
-// than its controls. The icon is drawn sharp at any scale of the screen.
+// Modeless and made once; what Show, Hide, OK (Enter, Space) and the window's own close request
+// do is the Info window's behaviour in every front end (forms/info.h), and this window is its
+// view. Esc does nothing. Scroll bars appear when the window is made smaller than its
+// controls. The icon is drawn sharp at any scale of the screen.
 #pragma once
 
 #include <memory>
 
 #include <QWidget>
+
+#include "forms/info.h"
 
 namespace Ui {
 class TInfo;
@@ -19,27 +20,33 @@ class TInfo;
 
 namespace pavik {
 
-class TInfo : public QWidget {
+class TInfo : public QWidget, private InfoView {
   Q_OBJECT
 
  public:
   explicit TInfo(QWidget* parent = nullptr);
   ~TInfo() override;
 
-  void Show();
-  void Hide();          // the converter window becomes active if this one was
-  void BitBtn1Click();  // hides the window
+  InfoHandlers& Handlers() { return handlers_; }
+  void Show() { handlers_.Show(); }
+  void Hide() { handlers_.Hide(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // InfoView
+  void ShowWindow() override;
+  void HideWindow() override;
+  bool Active() const override;
+  void FocusControl(InfoControl control) override;
+  void ActivateMainForm() override;
+
   void ShowSharpImage();
 
   std::unique_ptr<Ui::TInfo> ui_;
-  bool owner_takes_over_ = false;  // decided before hiding: a hidden window is active no more
+  InfoHandlers handlers_{*this};
 };
 
 // The process's Info window while it exists.

@@ -5,11 +5,7 @@
 namespace pavik {
 
 QString ShownText(std::string_view text) {
-  QByteArray bytes;
-  bytes.reserve(static_cast<qsizetype>(text.size()));
-  for (char c : text) {
-    if (c != '\0') bytes.append(c);
-  }
+  const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString shown = utf8(bytes);
   if (utf8.hasError()) shown = QString::fromLatin1(bytes);

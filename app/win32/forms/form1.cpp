@@ -1,14 +1,8 @@
 #include "app/win32/forms/form1.h"
 
-#include <algorithm>
-
-#include "core/conversion.h"
-#include "core/euro_text.h"
-#include "core/parse_amount.h"
-#include "core/lire_text.h"
 #include "app/win32/forms/info.h"
-#include "app/win32/layout/form1_layout.h"
 #include "app/win32/shell/application.h"
+#include "forms/form1_layout.h"
 
 namespace pavik::win32 {
 
@@ -20,42 +14,20 @@ TForm1::TForm1()
     : TForm(kForm1Layout,
             {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, false}) {}
 
-void TForm1::Button1Click() {
-  const std::string text = Text(Control("Edit1"));
-  const double amount = ParseAmount(text);
-  SetCaption(Control("Label2"), "Euro");
-  const double euro = ConvertLireToEuro(amount);
-  SetResultText(FormatEuroText(euro));
-  FocusControl(Control("Edit1"));
+std::string TForm1::Text(Form1Control control) const { return TForm::Text(Control(control)); }
+
+void TForm1::SetText(Form1Control control, std::string_view text) {
+  SetCaption(Control(control), std::string(text));
 }
 
-void TForm1::Button2Click() {
-  const std::string text = Text(Control("Edit1"));
-  const double amount = ParseAmount(text);
-  SetCaption(Control("Label2"), "Lire");
-  const double lire = ConvertEuroToLire(amount);
-  SetResultText(FormatLireText(lire));
-  FocusControl(Control("Edit1"));
-}
+void TForm1::FocusControl(Form1Control control) { TForm::FocusControl(Control(control)); }
 
-void TForm1::Edit1KeyDown(WPARAM key) {
-  if (key == VK_RETURN) FocusControl(Control("Button1"));
-}
-
-void TForm1::About1Click() {
+void TForm1::ShowInfo() {
   if (Info != nullptr) Info->Show();
 }
 
-void TForm1::Esci1Click() {
-  if (Application != nullptr) Application->Halt(1);
-}
-
-void TForm1::SetResultText(const std::string& text) {
-  // A regional mark given as an empty setting is a character of code 0, which a window text
-  // cannot hold: it is left out.
-  std::string shown = text;
-  shown.erase(std::remove(shown.begin(), shown.end(), '\0'), shown.end());
-  SetCaption(Control("Edit2"), shown);
+void TForm1::Halt(int status) {
+  if (Application != nullptr) Application->Halt(status);
 }
 
 LRESULT TForm1::Message(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -66,22 +38,15 @@ LRESULT TForm1::Message(UINT message, WPARAM wparam, LPARAM lparam) {
   return TForm::Message(message, wparam, lparam);
 }
 
-void TForm1::Click(HWND control) {
-  if (control == Control("Button1"))
-    Button1Click();
-  else if (control == Control("Button2"))
-    Button2Click();
-}
+void TForm1::Click(int control) { handlers_.Click(static_cast<Form1Control>(control)); }
 
-void TForm1::MenuClick(std::string_view item) {
-  if (item == "About1")
-    About1Click();
-  else if (item == "Esci1")
-    Esci1Click();
-}
+void TForm1::MenuClick(int item) { handlers_.MenuClick(static_cast<Form1MenuItem>(item)); }
 
-void TForm1::KeyDown(HWND control, WPARAM key) {
-  if (control == Control("Edit1")) Edit1KeyDown(key);
+void TForm1::KeyDown(int control, WPARAM key) {
+  // The window system's key codes are the design's: Enter is 13 (VK_RETURN).
+  const ShiftState shift{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
+                         GetKeyState(VK_MENU) < 0};
+  handlers_.KeyDown(static_cast<Form1Control>(control), static_cast<int>(key), shift);
 }
 
 }  // namespace pavik::win32

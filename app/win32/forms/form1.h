@@ -3,38 +3,41 @@
 // field Edit2 and the menu MainMenu1 ("&File" > "&Esci", "&Info"), laid out by
 // resources/form1.ui.
 //
-// The handlers read the amount field's text, call the conversion core and write its texts;
-// they catch nothing: the window procedure's error guard shows what escapes. An error while
-// reading the amount changes nothing; an error in a conversion comes after the unit label has
-// changed and leaves the result field and the focus as they were. Closing the window ends the
-// program with status 0.
+// The handlers are the window's behaviour in every front end (forms/form1.h), run inside the
+// window procedure's error guard, which shows what escapes them; this window is their view.
+// Closing the window ends the program with status 0.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "app/win32/shell/form.h"
+#include "forms/form1.h"
 
 namespace pavik::win32 {
 
-class TForm1 : public TForm {
+class TForm1 : public TForm, private Form1View {
  public:
   TForm1();
 
-  void Button1Click();            // lire to euro
-  void Button2Click();            // euro to lire
-  void Edit1KeyDown(WPARAM key);  // Enter moves the focus to Button1
-  void About1Click();             // shows the Info window
-  void Esci1Click();              // ends the program at once, exit status 1
+  Form1Handlers& Handlers() { return handlers_; }
+  HWND Control(Form1Control control) const { return TForm::Control(static_cast<int>(control)); }
 
  protected:
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override;
-  void Click(HWND control) override;
-  void MenuClick(std::string_view item) override;
-  void KeyDown(HWND control, WPARAM key) override;
+  void Click(int control) override;
+  void MenuClick(int item) override;
+  void KeyDown(int control, WPARAM key) override;
 
  private:
-  void SetResultText(const std::string& text);
+  // Form1View
+  std::string Text(Form1Control control) const override;
+  void SetText(Form1Control control, std::string_view text) override;
+  void FocusControl(Form1Control control) override;
+  void ShowInfo() override;
+  void Halt(int status) override;
+
+  Form1Handlers handlers_{*this};
 };
 
 // The process's converter window while it exists.

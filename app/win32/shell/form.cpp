@@ -273,16 +273,16 @@ std::string TForm::Text(HWND control) {
   return text;
 }
 
-HWND TForm::Control(std::string_view name) const {
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
-    if (name == layout_.controls[i].name) return controls_[i];
-  }
-  return nullptr;
+HWND TForm::Control(int index) const {
+  return index >= 0 && static_cast<std::size_t>(index) < controls_.size()
+             ? controls_[static_cast<std::size_t>(index)]
+             : nullptr;
 }
 
-bool TForm::IsControl(HWND window) const {
-  return window != nullptr &&
-         std::find(controls_.begin(), controls_.end(), window) != controls_.end();
+int TForm::ControlIndex(HWND window) const {
+  if (window == nullptr) return -1;
+  const auto it = std::find(controls_.begin(), controls_.end(), window);
+  return it == controls_.end() ? -1 : static_cast<int>(it - controls_.begin());
 }
 
 std::vector<HWND> TForm::TabOrder() const {
@@ -326,7 +326,10 @@ bool TForm::DialogKey(const MSG& message) {
   if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
   HWND control = message.hwnd;
   const WPARAM key = message.wParam;
-  Guard([&] { KeyDown(control, key); });
+  Guard([&] {
+    const int index = ControlIndex(control);
+    if (index >= 0) KeyDown(index, key);
+  });
   char window_class[8] = {};
   GetClassNameA(control, window_class, sizeof window_class);
   const bool button = lstrcmpiA(window_class, "BUTTON") == 0;
@@ -436,11 +439,11 @@ LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
   auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (form == nullptr) return DefWindowProcA(window, message, wparam, lparam);
   LRESULT result = 0;
-  Guard([&] { result = form->Handle(message, wparam, lparam); });
+  Guard([&] { result = form->Dispatch(message, wparam, lparam); });
   return result;
 }
 
-LRESULT TForm::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT TForm::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_ACTIVATE:
       if (LOWORD(wparam) == WA_INACTIVE) {
@@ -462,12 +465,12 @@ LRESULT TForm::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       HWND control = reinterpret_cast<HWND>(lparam);
       if (control == nullptr) {
         const std::size_t item = static_cast<std::size_t>(LOWORD(wparam)) - kFirstMenuId;
-        if (HIWORD(wparam) == 0 && item < layout_.menu.size()) MenuClick(layout_.menu[item].name);
+        if (HIWORD(wparam) == 0 && item < layout_.menu.size()) MenuClick(static_cast<int>(item));
         return 0;
       }
       switch (HIWORD(wparam)) {
         case BN_CLICKED:
-          if (IsControl(control)) Click(control);
+          if (IsControl(control)) Click(ControlIndex(control));
           break;
         case BN_SETFOCUS:
           SendMessageA(control, BM_SETSTYLE, BS_DEFPUSHBUTTON | BS_NOTIFY, TRUE);

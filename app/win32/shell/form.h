@@ -1,4 +1,4 @@
-// A form: one top-level window of the program made from its layout (app/win32/shell/layout.h),
+// A form: one top-level window of the program made from its layout (forms/layout.h),
 // owned by the application window, with its controls, fonts and menu.
 //
 // The window procedure runs every message inside the error guard. The form remembers which of
@@ -14,13 +14,12 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <windows.h>
 
-#include "app/win32/shell/layout.h"
 #include "app/win32/shell/scale.h"
+#include "forms/layout.h"
 
 namespace pavik::win32 {
 
@@ -41,9 +40,12 @@ class TForm {
   HWND Handle() const { return window_; }
   const Layout& Design() const { return layout_; }
 
-  // The control of that name in the layout; null before the window is made.
-  HWND Control(std::string_view name) const;
-  bool IsControl(HWND window) const;
+  // The control at that index of the layout (a form's control id); null before the window is
+  // made.
+  HWND Control(int index) const;
+  // The index in the layout of one of the form's controls, -1 for any other window.
+  int ControlIndex(HWND window) const;
+  bool IsControl(HWND window) const { return ControlIndex(window) >= 0; }
 
   // Gives the focus to a control by program: an edit field's whole text becomes selected.
   void FocusControl(HWND control);
@@ -67,16 +69,18 @@ class TForm {
   LRESULT DefaultMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
   virtual void Created() {}
-  virtual void Click(HWND /*control*/) {}
-  virtual void MenuClick(std::string_view /*item*/) {}
-  virtual void KeyDown(HWND /*control*/, WPARAM /*key*/) {}
+  // A click on the control, the choice of the menu item, a key pressed in the control: each by
+  // its index in the layout.
+  virtual void Click(int /*control*/) {}
+  virtual void MenuClick(int /*item*/) {}
+  virtual void KeyDown(int /*control*/, WPARAM /*key*/) {}
   virtual void DrawItem(const DRAWITEMSTRUCT& /*item*/) {}
 
   const TextHeightScale& Scale() const { return scale_; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
   void MakeControls();
   void MakeMenu();
   void SizeToText(HWND label, const LayoutControl& design);

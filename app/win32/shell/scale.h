@@ -12,7 +12,7 @@
 
 #include <windows.h>
 
-#include "app/win32/shell/layout.h"
+#include "forms/layout.h"
 
 namespace pavik::win32 {
 

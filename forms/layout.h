@@ -1,14 +1,15 @@
-// The description of a window that the form files give both front ends: the window's class,
+// The description of a window that the form files give every front end: the window's class,
 // caption, designed place on the screen and client size, its controls in the order of the form
-// file, and its menu. Pixels at 96 dots per inch with a text height of 13 (app/win32/shell/scale.h
-// scales them). The tables are generated at build time (forms/layout/gen_layout.py) from
-// resources/*.ui, so that the Win32 windows and the Qt ones cannot drift apart.
+// file, and its menu. Pixels at 96 dots per inch with a text height of 13 (TextHeightScale
+// scales them). The tables and the ids of the controls and menu items are generated at build
+// time (forms/layout/gen_layout.py) from resources/*.ui, so that the front ends' windows cannot
+// drift apart and a control is never looked up by its name.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-namespace pavik::win32 {
+namespace pavik {
 
 enum class ControlKind : std::uint8_t {
   kPanel,        // a raised bevel of 1 pixel with the face colour; carries controls
@@ -27,7 +28,6 @@ enum class ControlFlag : std::uint8_t {
   kCentred = 4,
   kDisabled = 8,
   kAutoSize = 16,  // sized to its text, left edge kept
-  kDefault = 32,   // the window's default button
 };
 
 constexpr ControlFlag operator|(ControlFlag a, ControlFlag b) {
@@ -42,11 +42,11 @@ struct LayoutRect {
 };
 
 struct LayoutControl {
-  const char* name;
+  const char* name;  // as the form file names it, for messages and tests
   ControlKind kind;
   int parent;        // index of the control that carries it, -1 for the window's client area
   LayoutRect rect;   // within the parent
-  const char* text;  // ANSI code page text
+  const char* text;  // in the build's charset: the ANSI code page on Windows, UTF-8 elsewhere
   ControlFlag flags;
   int tab_order;  // -1: not a tab stop
 };
@@ -62,10 +62,11 @@ struct Layout {
   const char* class_name;
   const char* name;
   const char* caption;
+  const char* client_area;          // the container of the form file that holds the controls
   int left, top;                    // on the screen, never scaled
   int client_width, client_height;  // below the menu bar
   std::span<const LayoutControl> controls;
   std::span<const LayoutMenuItem> menu;
 };
 
-}  // namespace pavik::win32
+}  // namespace pavik

@@ -1,0 +1,284 @@
+// The handlers of the converter window and the Info window against fake views: every row of
+// the converter window's handlers, what an error leaves on the window, and the Info window's
+// show and hide rules. The fake views hold the window's visible state (texts, focus, shown,
+// active) and log every call in order, so that a test sees both the state and the sequence.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/lire_text.h"
+#include "core/math_error.h"
+#include "core/regional_settings.h"
+#include "forms/form1.h"
+#include "forms/info.h"
+
+namespace pavik {
+namespace {
+
+class FakeForm1 : public Form1View {
+ public:
+  FakeForm1() {
+    texts[Form1Control::Edit1] = "0";
+    texts[Form1Control::Edit2] = "0";
+    texts[Form1Control::Label2] = "Euro";
+  }
+
+  std::string Text(Form1Control control) const override {
+    const auto it = texts.find(control);
+    return it == texts.end() ? std::string() : it->second;
+  }
+  void SetText(Form1Control control, std::string_view text) override {
+    log.push_back("SetText " + Name(control) + " " + std::string(text));
+    texts[control] = std::string(text);
+  }
+  void FocusControl(Form1Control control) override {
+    log.push_back("FocusControl " + Name(control));
+    focus = control;
+  }
+  void ShowInfo() override { log.emplace_back("ShowInfo"); }
+  void Halt(int status) override { log.push_back("Halt " + std::to_string(status)); }
+  void Converted() override { log.emplace_back("Converted"); }
+  void SetSpokenResult(std::string_view spoken) override {
+    log.push_back("SetSpokenResult " + std::string(spoken));
+  }
+
+  static std::string Name(Form1Control control) {
+    return kForm1Layout.controls[static_cast<std::size_t>(control)].name;
+  }
+
+  std::map<Form1Control, std::string> texts;
+  Form1Control focus = Form1Control::Edit1;
+  std::vector<std::string> log;
+};
+
+class Form1HandlersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = RegionalSettings;
+    RegionalSettings = TRegionalSettings{};
+    RegionalSettings.CurrencySymbol = "L.";
+  }
+  void TearDown() override { RegionalSettings = saved_; }
+
+  // The amount typed, then a click on the button, which takes the focus first.
+  void Click(std::string_view amount, Form1Control button) {
+    view_.texts[Form1Control::Edit1] = std::string(amount);
+    view_.focus = button;
+    handlers_.Click(button);
+  }
+
+  FakeForm1 view_;
+  Form1Handlers handlers_{view_};
+  TRegionalSettings saved_;
+};
+
+// The Part's rows: amount, button, the unit and the result text shown, with the settings'
+// marks where they matter.
+TEST_F(Form1HandlersTest, ConversionRowsShowUnitAndResultAndFocusTheAmount) {
+  struct Row {
+    std::string_view amount;
+    Form1Control button;
+    char decimal_mark;
+    std::string_view unit;
+    std::string result;
+    std::string spoken;  // as a screen reader is told it: no group marks, no symbol
+  };
+  const std::vector<Row> rows = {
+      {"", Form1Control::Button1, '.', "Euro", "0", "0"},
+      {"", Form1Control::Button2, '.', "Lire", FormatLireText(0, RegionalSettings), "0"},
+      {"1000", Form1Control::Button1, '.', "Euro", "0.52", "0.52"},
+      {"1000", Form1Control::Button1, ',', "Euro", "0,52", "0,52"},
+      {"1", Form1Control::Button2, '.', "Lire", FormatLireText(1936, RegionalSettings), "1936"},
+      {"1,5", Form1Control::Button2, '.', "Lire", FormatLireText(1936, RegionalSettings), "1936"},
+      {"1000", Form1Control::Button2, '.', "Lire", FormatLireText(1936270, RegionalSettings),
+       "1936270"},
+      {"2000000", Form1Control::Button1, ',', "Euro", "1032,91", "1032,91"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.amount) + (row.button == Form1Control::Button1 ? " L>E" : " E>L"));
+    RegionalSettings.DecimalMark = row.decimal_mark;
+    view_.log.clear();
+    Click(row.amount, row.button);
+    EXPECT_EQ(view_.texts[Form1Control::Label2], row.unit);
+    EXPECT_EQ(view_.texts[Form1Control::Edit2], row.result);
+    EXPECT_EQ(view_.texts[Form1Control::Edit1], row.amount);  // never changed by a conversion
+    EXPECT_EQ(view_.focus, Form1Control::Edit1);
+    // In the order of the algorithm: unit, result and its spoken form, focus back to the
+    // amount, then told.
+    const std::vector<std::string> expected = {
+        "SetText Label2 " + std::string(row.unit), "SetText Edit2 " + row.result,
+        "SetSpokenResult " + row.spoken, "FocusControl Edit1", "Converted"};
+    EXPECT_EQ(view_.log, expected);
+  }
+}
+
+TEST_F(Form1HandlersTest, BothDirectionsInTurnOnTheSameAmount) {
+  Click("1000", Form1Control::Button2);
+  EXPECT_EQ(view_.texts[Form1Control::Label2], "Lire");
+  Click(view_.texts[Form1Control::Edit1], Form1Control::Button1);
+  EXPECT_EQ(view_.texts[Form1Control::Label2], "Euro");
+  EXPECT_EQ(view_.texts[Form1Control::Edit2], "0.52");
+}
+
+// An error while reading the amount changes nothing; an error in the conversion leaves the
+// new unit, the old result and the focus on the clicked button. The error is the core's own,
+// for the front end's guard to show.
+TEST_F(Form1HandlersTest, ErrorsStopTheHandlerWhereTheyArise) {
+  struct Row {
+    std::string_view amount;
+    Form1Control button;
+    std::string_view message;
+    std::vector<std::string> log;  // what the handler did before the error
+  };
+  const std::vector<Row> rows = {
+      {"2e4932", Form1Control::Button1, "Floating point overflow", {}},
+      {"2e4932", Form1Control::Button2, "Floating point overflow", {}},
+      {"+INF", Form1Control::Button1, "Invalid floating point operation", {"SetText Label2 Euro"}},
+      {"+INF", Form1Control::Button2, "Invalid floating point operation", {"SetText Label2 Lire"}},
+      {"+NAN", Form1Control::Button2, "Invalid floating point operation", {"SetText Label2 Lire"}},
+      {"1e305", Form1Control::Button2, "Floating point overflow", {"SetText Label2 Lire"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.amount);
+    view_.texts[Form1Control::Label2] = "Euro";
+    view_.texts[Form1Control::Edit2] = "previous";
+    view_.log.clear();
+    try {
+      Click(row.amount, row.button);
+      ADD_FAILURE() << "no error";
+    } catch (const EMathError& error) {
+      EXPECT_EQ(std::string_view(error.what()), row.message);
+    }
+    EXPECT_EQ(view_.log, row.log);
+    EXPECT_EQ(view_.texts[Form1Control::Edit2], "previous");
+    EXPECT_EQ(view_.focus, row.button);
+  }
+}
+
+// A regional mark given as an empty setting is a character of code 0: left out of the text
+// the window is given.
+TEST_F(Form1HandlersTest, CodeZeroMarksAreLeftOutOfTheShownResult) {
+  RegionalSettings.GroupMark = '\0';
+  Click("1000", Form1Control::Button2);
+  const std::string shown = view_.texts[Form1Control::Edit2];
+  std::string expected = FormatLireText(1936270, RegionalSettings);
+  ASSERT_NE(expected.find('\0'), std::string::npos);
+  std::erase(expected, '\0');
+  EXPECT_EQ(shown, expected);
+  RegionalSettings.GroupMark = ',';
+  RegionalSettings.DecimalMark = '\0';
+  Click("1000", Form1Control::Button1);
+  EXPECT_EQ(view_.texts[Form1Control::Edit2], "052");
+}
+
+TEST_F(Form1HandlersTest, EnterInTheAmountFieldMovesTheFocusToButton1Only) {
+  for (const ShiftState shift : {ShiftState{}, ShiftState{true, false, false},
+                                 ShiftState{false, true, false}, ShiftState{false, false, true}}) {
+    view_.focus = Form1Control::Edit1;
+    view_.log.clear();
+    handlers_.KeyDown(Form1Control::Edit1, kEnterKey, shift);
+    EXPECT_EQ(view_.focus, Form1Control::Button1);
+    EXPECT_EQ(view_.log, std::vector<std::string>{"FocusControl Button1"});
+  }
+  view_.focus = Form1Control::Edit1;
+  view_.log.clear();
+  for (const int key : {10, 9, 27, 32, 65}) handlers_.Edit1KeyDown(key, {});
+  handlers_.KeyDown(Form1Control::Button2, kEnterKey, {});  // Edit1 only
+  EXPECT_TRUE(view_.log.empty());
+  EXPECT_EQ(view_.focus, Form1Control::Edit1);
+}
+
+TEST_F(Form1HandlersTest, MenuItemsShowInfoAndEndTheProgramWithStatus1) {
+  handlers_.MenuClick(Form1MenuItem::Exit1);  // opens its drop-down: no handler
+  EXPECT_TRUE(view_.log.empty());
+  handlers_.MenuClick(Form1MenuItem::About1);
+  handlers_.MenuClick(Form1MenuItem::Esci1);
+  EXPECT_EQ(view_.log, (std::vector<std::string>{"ShowInfo", "Halt 1"}));
+}
+
+TEST_F(Form1HandlersTest, ClicksOnOtherControlsHaveNoHandler) {
+  for (const Form1Control control :
+       {Form1Control::Panel1, Form1Control::Label1, Form1Control::Label2, Form1Control::Edit1,
+        Form1Control::Edit2}) {
+    handlers_.Click(control);
+  }
+  EXPECT_TRUE(view_.log.empty());
+}
+
+class FakeInfo : public InfoView {
+ public:
+  void ShowWindow() override {
+    log.emplace_back("ShowWindow");
+    shown = true;
+    active = true;
+  }
+  void HideWindow() override {
+    log.emplace_back("HideWindow");
+    shown = false;
+    active = false;
+  }
+  bool Active() const override { return active; }
+  void FocusControl(InfoControl control) override {
+    log.push_back(std::string("FocusControl ") +
+                  kInfoLayout.controls[static_cast<std::size_t>(control)].name);
+  }
+  void ActivateMainForm() override { log.emplace_back("ActivateMainForm"); }
+
+  bool shown = false;
+  bool active = false;
+  std::vector<std::string> log;
+};
+
+TEST(InfoHandlersTest, ShowMakesItVisibleAndFocusesOk) {
+  FakeInfo view;
+  InfoHandlers handlers(view);
+  handlers.Show();
+  handlers.Show();  // already shown: raised and activated again, nothing else
+  EXPECT_TRUE(view.shown);
+  EXPECT_EQ(view.log, (std::vector<std::string>{"ShowWindow", "FocusControl BitBtn1", "ShowWindow",
+                                                "FocusControl BitBtn1"}));
+}
+
+// OK and a close request hide it the same way; the converter window becomes active only when
+// the Info window was the active one.
+TEST(InfoHandlersTest, OkAndCloseRequestHideItAndHandTheActivationBack) {
+  for (const bool active : {true, false}) {
+    for (const bool by_ok : {true, false}) {
+      SCOPED_TRACE(std::string(active ? "active" : "inactive") + (by_ok ? " OK" : " close"));
+      FakeInfo view;
+      InfoHandlers handlers(view);
+      handlers.Show();
+      view.active = active;
+      view.log.clear();
+      if (by_ok) {
+        handlers.Click(InfoControl::BitBtn1);
+      } else {
+        handlers.CloseRequest();
+      }
+      EXPECT_FALSE(view.shown);
+      std::vector<std::string> expected = {"HideWindow"};
+      if (active) expected.emplace_back("ActivateMainForm");
+      EXPECT_EQ(view.log, expected);
+    }
+  }
+}
+
+TEST(InfoHandlersTest, ClicksOnItsLabelsDoNothing) {
+  FakeInfo view;
+  InfoHandlers handlers(view);
+  handlers.Show();
+  view.log.clear();
+  for (const InfoControl control :
+       {InfoControl::Label1, InfoControl::Label3, InfoControl::Image1, InfoControl::Bevel1,
+        InfoControl::Label4, InfoControl::Label5}) {
+    handlers.Click(control);
+  }
+  EXPECT_TRUE(view.log.empty());
+  EXPECT_TRUE(view.shown);
+}
+
+}  // namespace
+}  // namespace pavik
