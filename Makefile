@@ -1,5 +1,5 @@
 # The two set-up commands of README.md, and a few conveniences around the CMake presets.
-.PHONY: all deps build run test test-dev test-asan fuzz bench install windows test-windows clean cross
+.PHONY: all deps build run test test-dev test-asan fuzz bench install windows test-windows clean cross web run-web
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -42,6 +42,17 @@ cross: deps
 	  cmake --preset $$target >/dev/null && cmake --build --preset $$target -j $(JOBS) && \
 	  ctest --preset $$target -j $(JOBS) || exit 1; \
 	done
+
+# The browser page, compiled to WebAssembly: a folder of static files (build/wasm/web).
+web: deps
+	@cmake --preset wasm >/dev/null
+	@cmake --build --preset wasm -j $(JOBS) --target pavik_web
+	@echo "The page is in build/wasm/web"
+
+# The page served on this machine only, at the address printed (PAVIK_WEB_PORT=8000 for a
+# fixed port).
+run-web: web
+	@tools/serve-web build/wasm/web
 
 bench: build
 	@tools/run-benchmarks build/dev

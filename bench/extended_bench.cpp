@@ -105,8 +105,8 @@ void BM_FromDouble(benchmark::State& state) {
 void BM_ScaleAndStore(benchmark::State& state) {
   RunBinary(state, [](Extended a, Extended, FpFlags& f) {
     const Extended m = pavik::ExtendedFromUint64(a.significand >> 1);
-    const double d = pavik::ToDouble(pavik::Mul(m, pavik::kPow10Small[a.significand & 31], f),
-                                     Rounding::Nearest, f);
+    const double d = pavik::ToDouble(
+        pavik::Mul(m, pavik::detail::kPow10Small[a.significand & 31], f), Rounding::Nearest, f);
     return Extended{std::bit_cast<std::uint64_t>(d), 0};
   });
 }

@@ -21,14 +21,10 @@
 #include "cli/command_line.h"
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
+#include "core/parse_amount.h"
 #include "core/regional_settings.h"
 
 namespace pavik::cli {
-
-// ParseAmount examines at most this many characters of an amount text, counted from the first
-// one after its leading white space; whatever follows cannot change the result. Standard input
-// is read keeping no more of a line than that.
-inline constexpr std::size_t kAmountTextExamined = 32767;
 
 class AmountConverter {
  public:

@@ -10,15 +10,9 @@
 #include "core/math_error.h"
 
 namespace pavik {
-namespace amount_steps {
+namespace detail {
 namespace {
 
-using amount_division::DivideByFixed;
-using amount_division::DivideSignificands;
-using amount_division::FixedDivisor;
-using amount_division::MakeFixedDivisor;
-
-using detail::DoubleFormat;
 constexpr std::uint64_t kDoubleSignBit = DoubleFormat::kSignBit;
 constexpr std::uint64_t kDoubleInfinityBits = DoubleFormat::kInfinityBits;
 
@@ -239,7 +233,7 @@ inline double LireToEuroOnSignificands(std::uint64_t bits) {
   // q = x / EuroRate, rounded to 64 bits, then to 53: q = q53 x 2^(eq - 52). A carry of the
   // second rounding leaves q53 = 2^53, the same value, which the product below takes as it is.
   const std::uint64_t x53 = (bits & DoubleFormat::kFractionMask) | DoubleFormat::kImplicitBit;
-  const amount_division::RoundedQuotient q64 =
+  const detail::RoundedQuotient q64 =
       DivideSignificands(x53 << DoubleFormat::kExtraBits, kEuroRateDivisor);
   const std::uint64_t q53 = detail::RoundToDoubleSignificand(q64.significand);
   const int eq = field - DoubleFormat::kBias - kRateExponent + q64.scale;
@@ -281,10 +275,10 @@ EuroToLireSteps ConvertEuroToLireSteps(double euro) {
   return steps;
 }
 
-}  // namespace amount_steps
+}  // namespace detail
 
 Extended RoundDecimals(std::int32_t count, double value) {
-  return amount_steps::RoundDecimalsSteps(count, value).result;
+  return detail::RoundDecimalsSteps(count, value).result;
 }
 
 // Each conversion has one fast path, for the amounts where every stage's value is normal and
@@ -292,7 +286,7 @@ Extended RoundDecimals(std::int32_t count, double value) {
 // fault at its own stage. The fast path gives the stages' bits (the tests hold the two against
 // each other on every case class).
 double ConvertLireToEuro(double lire) {
-  using namespace amount_steps;
+  using namespace detail;
   const auto bits = std::bit_cast<std::uint64_t>(lire);
   if (static_cast<unsigned>(DoubleFormat::Field(bits) - kLireFieldFirst) <
       unsigned{kLireFieldEnd - kLireFieldFirst}) [[likely]] {
@@ -306,7 +300,7 @@ double ConvertLireToEuro(double lire) {
 // The product with the rate through the extended arithmetic's own inline paths, as
 // EuroToLireProduct forms it, and the rest of RoundDecimals(0, v) on the bits of v.
 double ConvertEuroToLire(double euro) {
-  using namespace amount_steps;
+  using namespace detail;
   FpFlags flags;
   const double v =
       ToDouble(Mul(ExtendedFromDouble(euro, flags), kEuroRate, flags), Rounding::Nearest, flags);

@@ -16,6 +16,9 @@ namespace {
 using detail::ClampPrecision;
 using detail::kDigitPairs;
 using detail::kFormedDigits;
+using detail::kPow10By32;
+using detail::kPow10By512;
+using detail::kPow10Small;
 
 constexpr std::uint32_t kPow10U32[9] = {1,      10,      100,      1000,     10000,
                                         100000, 1000000, 10000000, 100000000};

@@ -16,9 +16,9 @@ namespace {
 using detail::Uint128;
 using Double = detail::DoubleFormat;
 
-constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
-constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
-constexpr Extended kDefaultNaN{0xC000000000000000u, 0xFFFF};
+constexpr std::uint64_t kIntegerBit = Extended::Format::kIntegerBit;
+constexpr std::uint64_t kQuietBit = Extended::Format::kQuietBit;
+constexpr Extended kDefaultNaN = ExtendedQuietNaN(true);
 
 enum class Kind : std::uint8_t { Zero, Finite, Infinity, QuietNaN, SignallingNaN, Unsupported };
 
@@ -36,7 +36,7 @@ Kind Classify(Extended x) {
 bool IsNaNKind(Kind kind) { return kind == Kind::QuietNaN || kind == Kind::SignallingNaN; }
 
 std::uint16_t SignField(bool negative) {
-  return negative ? std::uint16_t{0x8000} : std::uint16_t{0};
+  return negative ? Extended::Format::kSignBit : std::uint16_t{0};
 }
 
 // A finite non-zero value as significand * 2^(exponent - 63) with bit 63 of the significand

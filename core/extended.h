@@ -35,6 +35,7 @@
 #include <cstdint>
 
 #include "core/detail/double_format.h"
+#include "core/detail/extended_format.h"
 #include "core/detail/uint128.h"
 
 namespace pavik {
@@ -70,16 +71,17 @@ struct Extended {
   std::uint64_t significand = 0;    // bit 63 is the explicit integer bit
   std::uint16_t sign_exponent = 0;  // bit 15 the sign, bits 14..0 the biased exponent
 
-  static constexpr int kBias = 16383;
-  static constexpr std::uint16_t kMaxBiasedExponent = 0x7FFF;  // infinity and NaN
+  using Format = detail::ExtendedFormat;
+  static constexpr int kBias = Format::kBias;
+  static constexpr std::uint16_t kMaxBiasedExponent = Format::kMaxField;  // infinity and NaN
   // Finite non-zero values other than denormals have biased exponents 1 .. this.
-  static constexpr std::uint16_t kMaxFiniteBiasedExponent = kMaxBiasedExponent - 1;
+  static constexpr std::uint16_t kMaxFiniteBiasedExponent = Format::kMaxFiniteField;
 
-  constexpr bool Sign() const { return (sign_exponent & 0x8000u) != 0; }
+  constexpr bool Sign() const { return (sign_exponent & Format::kSignBit) != 0; }
   constexpr int BiasedExponent() const { return sign_exponent & kMaxBiasedExponent; }
   constexpr bool IsZero() const { return BiasedExponent() == 0 && significand == 0; }
   constexpr bool IsInfinity() const {
-    return BiasedExponent() == kMaxBiasedExponent && significand == 0x8000000000000000u;
+    return BiasedExponent() == kMaxBiasedExponent && significand == Format::kIntegerBit;
   }
   constexpr bool IsNaN() const {
     return BiasedExponent() == kMaxBiasedExponent && (significand << 1) != 0;
@@ -169,7 +171,7 @@ constexpr bool InNormalRangeWithCarryRoom(int biased) {
   return static_cast<unsigned>(biased - 1) < unsigned{Extended::kMaxFiniteBiasedExponent} - 1;
 }
 static_assert(!InNormalRange(0) && InNormalRange(1) && InNormalRange(0x7FFE) &&
-              !InNormalRange(0x7FFF) && !InNormalRange(-1));
+              !InNormalRange(Extended::kMaxBiasedExponent) && !InNormalRange(-1));
 static_assert(InNormalRangeWithCarryRoom(0x7FFD) && !InNormalRangeWithCarryRoom(0x7FFE));
 
 // Normal finite: integer bit set under an exponent in the normal range.
@@ -189,24 +191,31 @@ Extended FromDoubleGeneral(std::uint64_t bits, FpFlags& flags);
 }  // namespace detail
 
 constexpr Extended ExtendedInfinity(bool negative) {
-  return {0x8000000000000000u, static_cast<std::uint16_t>(negative ? 0xFFFF : 0x7FFF)};
+  return {Extended::Format::kIntegerBit,
+          static_cast<std::uint16_t>((negative ? Extended::Format::kSignBit : 0) |
+                                     Extended::kMaxBiasedExponent)};
 }
 constexpr Extended ExtendedQuietNaN(bool negative) {
-  return {0xC000000000000000u, static_cast<std::uint16_t>(negative ? 0xFFFF : 0x7FFF)};
+  return {Extended::Format::kQuietNaNSignificand,
+          static_cast<std::uint16_t>((negative ? Extended::Format::kSignBit : 0) |
+                                     Extended::kMaxBiasedExponent)};
 }
 constexpr Extended ExtendedMaxFinite(bool negative) {
   return {0xFFFFFFFFFFFFFFFFu,
-          static_cast<std::uint16_t>((negative ? 0x8000 : 0) | Extended::kMaxFiniteBiasedExponent)};
+          static_cast<std::uint16_t>((negative ? Extended::Format::kSignBit : 0) |
+                                     Extended::kMaxFiniteBiasedExponent)};
 }
 constexpr Extended ExtendedZero(bool negative) {
-  return {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
+  return {0, static_cast<std::uint16_t>(negative ? Extended::Format::kSignBit : 0)};
 }
 constexpr Extended Negate(Extended value) {
-  value.sign_exponent = static_cast<std::uint16_t>(value.sign_exponent ^ 0x8000u);
+  value.sign_exponent =
+      static_cast<std::uint16_t>(value.sign_exponent ^ Extended::Format::kSignBit);
   return value;
 }
 constexpr Extended Abs(Extended value) {
-  value.sign_exponent = static_cast<std::uint16_t>(value.sign_exponent & 0x7FFFu);
+  value.sign_exponent =
+      static_cast<std::uint16_t>(value.sign_exponent & Extended::kMaxBiasedExponent);
   return value;
 }
 
@@ -220,7 +229,9 @@ constexpr Extended ExtendedFromInt64(std::int64_t value) {
   // The magnitude of INT64_MIN is 2^63, which the unsigned negation gives exactly.
   const auto bits = static_cast<std::uint64_t>(value);
   Extended result = ExtendedFromUint64(value < 0 ? ~bits + 1 : bits);
-  if (value < 0) result.sign_exponent = static_cast<std::uint16_t>(result.sign_exponent | 0x8000u);
+  if (value < 0)
+    result.sign_exponent =
+        static_cast<std::uint16_t>(result.sign_exponent | Extended::Format::kSignBit);
   return result;
 }
 
@@ -257,8 +268,9 @@ inline Extended Mul(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
       flags.inexact |= low != 0;
       high += detail::RoundUpToEven(high, low, std::uint64_t{1} << 63);
       const int carry = high == 0 ? 1 : 0;
-      if (carry != 0) high = 0x8000000000000000u;
-      const auto sign = static_cast<std::uint16_t>((a.sign_exponent ^ b.sign_exponent) & 0x8000u);
+      if (carry != 0) high = Extended::Format::kIntegerBit;
+      const auto sign = static_cast<std::uint16_t>((a.sign_exponent ^ b.sign_exponent) &
+                                                   Extended::Format::kSignBit);
       return {high, static_cast<std::uint16_t>(sign | (biased + carry))};
     }
   }
@@ -280,8 +292,9 @@ inline Extended Div(Extended a, Extended b, FpFlags& flags, Rounding rounding) {
       flags.inexact |= remainder != 0;
       quotient += detail::RoundUpToEven(quotient, remainder, rest);
       const int carry = quotient == 0 ? 1 : 0;
-      if (carry != 0) quotient = 0x8000000000000000u;
-      const auto sign = static_cast<std::uint16_t>((a.sign_exponent ^ b.sign_exponent) & 0x8000u);
+      if (carry != 0) quotient = Extended::Format::kIntegerBit;
+      const auto sign = static_cast<std::uint16_t>((a.sign_exponent ^ b.sign_exponent) &
+                                                   Extended::Format::kSignBit);
       return {quotient, static_cast<std::uint16_t>(sign | (biased + carry))};
     }
   }
@@ -315,14 +328,14 @@ inline Extended AddNormal(Extended a, Extended b, bool subtract, FpFlags& flags)
   const std::uint64_t low = normalized.Low();
   high += RoundUpToEven(high, low, std::uint64_t{1} << 63);
   if (high == 0) {
-    high = 0x8000000000000000u;
+    high = Extended::Format::kIntegerBit;
     ++biased;
   }
   if (!InNormalRange(biased)) {
     return AddGeneral(a, b, subtract, flags, Rounding::Nearest);
   }
   flags.inexact |= low != 0;
-  return {high, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased)};
+  return {high, static_cast<std::uint16_t>((negative ? Extended::Format::kSignBit : 0) | biased)};
 }
 
 }  // namespace detail
@@ -346,14 +359,14 @@ inline Extended RoundToIntegral(Extended value, Rounding rounding, FpFlags& flag
   const int exponent = value.BiasedExponent() - Extended::kBias;
   if (exponent >= 63) return value;  // no fraction bits
   const bool negative = value.Sign();
-  const auto sign = static_cast<std::uint16_t>(value.sign_exponent & 0x8000u);
+  const auto sign = static_cast<std::uint16_t>(value.sign_exponent & Extended::Format::kSignBit);
   if (exponent < 0) {
     // Below 1: the result is a signed zero or one, by the direction.
     flags.inexact = true;
     bool one = false;
     switch (rounding) {
       case Rounding::Nearest:
-        one = exponent == -1 && value.significand > 0x8000000000000000u;
+        one = exponent == -1 && value.significand > Extended::Format::kIntegerBit;
         break;
       case Rounding::Up:
         one = !negative;
@@ -364,7 +377,8 @@ inline Extended RoundToIntegral(Extended value, Rounding rounding, FpFlags& flag
       case Rounding::TowardZero:
         break;
     }
-    return one ? Extended{0x8000000000000000u, static_cast<std::uint16_t>(sign | Extended::kBias)}
+    return one ? Extended{Extended::Format::kIntegerBit,
+                          static_cast<std::uint16_t>(sign | Extended::kBias)}
                : Extended{0, sign};
   }
   const int fraction_bits = 63 - exponent;  // 1..63
@@ -390,7 +404,7 @@ inline Extended RoundToIntegral(Extended value, Rounding rounding, FpFlags& flag
   }
   const std::uint64_t whole = (value.significand & ~(unit - 1)) + (up ? unit : 0);
   if (whole == 0) {  // carried out of the significand: the next power of two
-    return {0x8000000000000000u, static_cast<std::uint16_t>(value.sign_exponent + 1)};
+    return {Extended::Format::kIntegerBit, static_cast<std::uint16_t>(value.sign_exponent + 1)};
   }
   return {whole, value.sign_exponent};
 }
@@ -432,8 +446,8 @@ inline Extended ExtendedFromDouble(double value, FpFlags& flags) {
   const auto field = static_cast<unsigned>(Double::Field(bits));
   if (field - 1 < unsigned{Double::kMaxField - 1}) {
     // The double's sign bit moved to the extended one, bit 15 of the sign and exponent.
-    const auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000u);
-    return {0x8000000000000000u | (bits << Double::kExtraBits),
+    const auto sign = static_cast<std::uint16_t>((bits >> 48) & Extended::Format::kSignBit);
+    return {Extended::Format::kIntegerBit | (bits << Double::kExtraBits),
             static_cast<std::uint16_t>(sign | (field + (Extended::kBias - Double::kBias)))};
   }
   return detail::FromDoubleGeneral(bits, flags);

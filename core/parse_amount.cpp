@@ -13,7 +13,7 @@ namespace pavik {
 // people type), and the general stages ScaleAmount and NarrowAmount for everything else. The
 // scaling and narrowing rules live in the stages; ScaleSmall names what it takes of them.
 double ParseAmount(std::string_view text) {
-  using namespace amount_steps;
+  using namespace detail;
   const ScannedAmount scanned = ScanAmount(text);
   switch (scanned.form) {
     case AmountForm::NoNumber:

@@ -9,9 +9,14 @@
 // and to zero below the smallest denormal. A range error sets errno to ERANGE and nothing else.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace pavik {
+
+// A number is read from at most this many characters of the text, counted from the first one
+// after its leading white space; whatever follows cannot change the result.
+inline constexpr std::size_t kAmountTextExamined = 32767;
 
 // Throws EOverflow when the scaled value passes the extended range (such as "2e4932").
 // Never reads outside `text`; any bytes, NUL and 0x80..0xFF included, are accepted.

@@ -166,9 +166,9 @@ inline ReferenceResult ReferenceParseAmount(std::string_view text) {
   if (magnitude > 4932) {
     power = std::numeric_limits<long double>::infinity();
   } else {
-    power = LongDoubleFromExtended(kPow10Small[magnitude % 8]);
+    power = LongDoubleFromExtended(detail::kPow10Small[magnitude % 8]);
     for (int bit = 3; bit < 13; ++bit) {
-      if ((magnitude >> bit) & 1) power = power * LongDoubleFromExtended(kPow10Binary[bit]);
+      if ((magnitude >> bit) & 1) power = power * LongDoubleFromExtended(detail::kPow10Binary[bit]);
     }
   }
   volatile long double scaled;

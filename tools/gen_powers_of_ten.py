@@ -82,12 +82,12 @@ HEADER = """\
 
 #include "core/extended.h"
 
-namespace pavik {{
+namespace pavik::detail {{
 """
 
 FOOTER = """
 
-}  // namespace pavik
+}  // namespace pavik::detail
 """
 
 

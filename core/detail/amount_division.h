@@ -16,7 +16,7 @@
 #include "core/detail/uint128.h"
 #include "core/extended.h"
 
-namespace pavik::amount_division {
+namespace pavik::detail {
 
 struct FixedDivisor {
   Extended value;                // normal, positive
@@ -110,4 +110,4 @@ constexpr Pow10Divisors MakePow10Divisors() {
 }
 inline constexpr Pow10Divisors kPow10Divisors = MakePow10Divisors();
 
-}  // namespace pavik::amount_division
+}  // namespace pavik::detail

@@ -16,7 +16,7 @@
 
 #include "core/extended.h"
 
-namespace pavik::amount_steps {
+namespace pavik::detail {
 
 // RoundDecimals, stage by stage.
 
@@ -34,6 +34,9 @@ Extended FloorUnits(double t);
 double FractionOfUnits(double t, Extended f);
 // r = f + 1 when d >= 0.5, else f, stored as a double. Throws EInvalidOp when d is a NaN (the
 // comparison with 0.5 is unordered).
+// The half-up rule of these three stages is written once more, on integer significands, in
+// HalfUpMagnitude (core/conversion.cpp), which both conversions' fast paths use: a change to
+// the rule is a change to both.
 double RoundedUnits(double d, Extended f);
 // r / p in extended.
 Extended UnscaleUnits(double r, Extended p);
@@ -69,4 +72,4 @@ struct EuroToLireSteps {
 };
 EuroToLireSteps ConvertEuroToLireSteps(double euro);
 
-}  // namespace pavik::amount_steps
+}  // namespace pavik::detail

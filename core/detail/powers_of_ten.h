@@ -20,7 +20,7 @@
 
 #include "core/extended.h"
 
-namespace pavik {
+namespace pavik::detail {
 
 // 10^0 .. 10^31: exact up to 10^27.
 inline constexpr Extended kPow10Small[32] = {
@@ -109,4 +109,4 @@ inline constexpr Extended kPow10By512[10] = {
     {0xAE3511626ED559F0u, 0x7BCA},  // 10^4608, rounded
 };
 
-}  // namespace pavik
+}  // namespace pavik::detail

@@ -10,14 +10,8 @@
 #include "core/detail/powers_of_ten.h"
 #include "core/math_error.h"
 
-namespace pavik::amount_steps {
-namespace {
-
-using amount_division::DivideByFixed;
-using amount_division::kPow10Divisors;
-using detail::DoubleFormat;
-
-}  // namespace
+namespace pavik::detail {
+namespace {}  // namespace
 
 Extended ScalePower(std::uint32_t magnitude) {
   PAVIK_ASSERT(magnitude <= static_cast<std::uint32_t>(kMaxExponent));
@@ -72,4 +66,4 @@ NarrowedAmount NarrowAmount(Extended value) {
   return {ToDouble(value, Rounding::Nearest, flags), false};
 }
 
-}  // namespace pavik::amount_steps
+}  // namespace pavik::detail

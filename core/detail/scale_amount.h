@@ -16,7 +16,7 @@
 #include "core/detail/scan_amount.h"
 #include "core/extended.h"
 
-namespace pavik::amount_steps {
+namespace pavik::detail {
 
 // 10^magnitude as the scaling builds it, for magnitude <= kMaxExponent: 10^(magnitude mod 8)
 // times 10^8, 10^16, ..., 10^4096 for each set bit from bit 3 up, in that order, each product
@@ -101,13 +101,12 @@ inline constexpr WholePowers kWholePowers = MakeWholePowers();
   // M / 10^|k| for |k| < 32 lies between 10^-31 and 2^64: no range rule applies.
   if (k < 0 && k > -32) {
     FpFlags flags;
-    const Extended quotient =
-        amount_division::DivideByFixed(ExtendedFromUint64(scanned.significand),
-                                       amount_division::kPow10Divisors.divisor[-k], flags);
+    const Extended quotient = detail::DivideByFixed(ExtendedFromUint64(scanned.significand),
+                                                    detail::kPow10Divisors.divisor[-k], flags);
     const double magnitude = ToDouble(quotient, Rounding::Nearest, flags);
     return scanned.negative ? -magnitude : magnitude;
   }
   return std::nullopt;
 }
 
-}  // namespace pavik::amount_steps
+}  // namespace pavik::detail

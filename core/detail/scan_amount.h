@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <string_view>
 
-namespace pavik::amount_steps {
+#include "core/parse_amount.h"
 
-// A number is read from at most this many characters, counted after the leading white space.
-inline constexpr std::size_t kMaxExamined = 32767;
+namespace pavik::detail {
+
 // M keeps this many significant digits: 10^19 - 1 < 2^64 always fits.
 inline constexpr std::int32_t kMaxSignificantDigits = 19;
 // An exponent E beyond +-4932 puts any value out of the extended range (the largest finite
@@ -66,8 +66,9 @@ constexpr bool IsWhiteSpace(char c) {
   const char* const text_end = p + text.size();
   while (p != text_end && IsWhiteSpace(*p)) ++p;
   if (p == text_end) return out;
-  const char* const end =
-      static_cast<std::size_t>(text_end - p) > kMaxExamined ? p + kMaxExamined : text_end;
+  const char* const end = static_cast<std::size_t>(text_end - p) > kAmountTextExamined
+                              ? p + kAmountTextExamined
+                              : text_end;
 
   bool sign_read = false;
   if (*p == '+' || *p == '-') {
@@ -159,4 +160,4 @@ constexpr bool IsWhiteSpace(char c) {
   return out;
 }
 
-}  // namespace pavik::amount_steps
+}  // namespace pavik::detail

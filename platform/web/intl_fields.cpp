@@ -23,13 +23,19 @@ constexpr std::array<std::array<std::array<std::string_view, 3>, 2>, 5> kGlibcNe
     {{{"N$-", "N $-", "N$ -"}, {"$-N", "$- N", "$ -N"}}},
 }};
 
-// The code points of a UTF-8 text; a malformed byte stands for itself.
+// The code points of a UTF-8 text; a byte that does not begin a whole sequence stands for
+// itself.
 template <class Visit>
 void ForEachCodePoint(std::string_view text, Visit visit) {
+  const auto continues = [&text](std::size_t at) {
+    return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0u) == 0x80u;
+  };
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (lead < 0x80 || lead < 0xC0 || i + length > text.size()) {
+    const std::size_t length = lead < 0xC0 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    bool whole = length > 1;
+    for (std::size_t k = 1; whole && k < length; ++k) whole = continues(i + k);
+    if (!whole) {
       visit(char32_t{lead});
       ++i;
       continue;

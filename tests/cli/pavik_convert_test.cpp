@@ -586,9 +586,9 @@ TEST(PavikConvertTest, TheKeptLengthIsWhatParseAmountExamines) {
   const auto exponent_text = [](std::size_t length) {
     return "1e" + std::string(length - 3, '0') + "5";
   };
-  EXPECT_EQ(ParseAmount("\t  " + exponent_text(cli::kAmountTextExamined)), 1e5)
+  EXPECT_EQ(ParseAmount("\t  " + exponent_text(kAmountTextExamined)), 1e5)
       << "the limit's last character is still examined";
-  EXPECT_EQ(ParseAmount("\t  " + exponent_text(cli::kAmountTextExamined + 1)), 1)
+  EXPECT_EQ(ParseAmount("\t  " + exponent_text(kAmountTextExamined + 1)), 1)
       << "the one after it is not";
 }
 

@@ -16,10 +16,11 @@
 namespace pavik {
 namespace {
 
-using amount_division::DivideByFixed;
-using amount_division::DivideNormalized;
-using amount_division::FixedDivisor;
-using amount_division::MakeFixedDivisor;
+using detail::DivideByFixed;
+using detail::DivideNormalized;
+using detail::FixedDivisor;
+using detail::kPow10Small;
+using detail::MakeFixedDivisor;
 
 using detail::Uint128;
 

@@ -21,7 +21,7 @@
 namespace pavik {
 namespace {
 
-using namespace amount_steps;
+using namespace detail;
 
 std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 

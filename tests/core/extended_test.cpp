@@ -32,6 +32,11 @@ void PrintTo(const FpFlags& flags, std::ostream* out) {
 
 namespace {
 
+using detail::kPow10Binary;
+using detail::kPow10By32;
+using detail::kPow10By512;
+using detail::kPow10Small;
+
 constexpr Extended X(std::uint16_t sign_exponent, std::uint64_t significand) {
   return {significand, sign_exponent};
 }

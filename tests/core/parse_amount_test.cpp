@@ -26,7 +26,7 @@ namespace pavik {
 namespace {
 
 using namespace std::string_view_literals;
-using amount_steps::AmountForm;
+using detail::AmountForm;
 
 std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
@@ -214,7 +214,7 @@ TEST(ParseAmount, EveryLeadingByte) {
 
 // Only 32,767 characters are examined, counted after the leading white space.
 TEST(ParseAmount, CharacterLimit) {
-  constexpr std::size_t kLimit = amount_steps::kMaxExamined;
+  constexpr std::size_t kLimit = kAmountTextExamined;
   struct Case {
     std::string text;
     double expected;

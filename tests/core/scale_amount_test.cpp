@@ -15,6 +15,9 @@
 namespace pavik {
 namespace {
 
+using detail::kPow10Binary;
+using detail::kPow10Small;
+
 // The built power matches the rule literally for every |k| the scaling can use.
 TEST(ScalePower, BuiltBitByBitFromTheTable) {
   for (std::uint32_t magnitude = 0; magnitude <= 4932; ++magnitude) {
@@ -23,7 +26,7 @@ TEST(ScalePower, BuiltBitByBitFromTheTable) {
     for (unsigned bit = 3; bit < 13; ++bit) {
       if ((magnitude >> bit) & 1u) expected = Mul(expected, kPow10Binary[bit], flags);
     }
-    const Extended got = amount_steps::ScalePower(magnitude);
+    const Extended got = detail::ScalePower(magnitude);
     ASSERT_EQ(got.significand, expected.significand) << magnitude;
     ASSERT_EQ(got.sign_exponent, expected.sign_exponent) << magnitude;
     ASSERT_FALSE(flags.overflow) << magnitude;
@@ -33,14 +36,14 @@ TEST(ScalePower, BuiltBitByBitFromTheTable) {
 TEST(ScalePower, ExactUpTo27) {
   std::uint64_t power = 1;
   for (std::uint32_t n = 0; n <= 19; ++n) {
-    EXPECT_EQ(ToUint64(amount_steps::ScalePower(n)), power) << n;
+    EXPECT_EQ(ToUint64(detail::ScalePower(n)), power) << n;
     if (n < 19) power *= 10;
   }
   for (std::uint32_t n = 19; n < 27; ++n) {
     FpFlags flags;
-    const Extended next = Mul(amount_steps::ScalePower(n), kPow10Small[1], flags);
+    const Extended next = Mul(detail::ScalePower(n), kPow10Small[1], flags);
     EXPECT_FALSE(flags.inexact) << n;
-    EXPECT_EQ(next, amount_steps::ScalePower(n + 1)) << n;
+    EXPECT_EQ(next, detail::ScalePower(n + 1)) << n;
   }
 }
 
@@ -49,8 +52,8 @@ TEST(ScalePower, ExactUpTo27) {
 // the whole products, every scale from -40 to 30, both signs. Where it gives a value it must
 // be the stages' bits without a range error, and it must give one wherever its domain says.
 TEST(ScaleSmall, SameAsTheStagesOverItsDomain) {
-  using amount_steps::AmountForm;
-  using amount_steps::ScannedAmount;
+  using detail::AmountForm;
+  using detail::ScannedAmount;
   std::mt19937_64 random(2002);
   for (std::int32_t k = -40; k <= 30; ++k) {
     std::vector<std::uint64_t> significands = {1,
@@ -83,11 +86,11 @@ TEST(ScaleSmall, SameAsTheStagesOverItsDomain) {
         ASSERT_EQ(scanned.Scale(), k);
         const bool in_domain =
             (k >= 0 && k < 20 && m <= ~std::uint64_t{0} / power) || (k < 0 && k > -32);
-        const std::optional<double> fast = amount_steps::ScaleSmall(scanned);
+        const std::optional<double> fast = detail::ScaleSmall(scanned);
         ASSERT_EQ(fast.has_value(), in_domain) << m << "e" << k;
         if (!fast) continue;
-        const amount_steps::ScaledAmount scaled = amount_steps::ScaleAmount(scanned);
-        const amount_steps::NarrowedAmount narrowed = amount_steps::NarrowAmount(scaled.value);
+        const detail::ScaledAmount scaled = detail::ScaleAmount(scanned);
+        const detail::NarrowedAmount narrowed = detail::NarrowAmount(scaled.value);
         EXPECT_FALSE(scaled.range_error || narrowed.range_error) << m << "e" << k;
         ASSERT_EQ(std::bit_cast<std::uint64_t>(*fast), std::bit_cast<std::uint64_t>(narrowed.value))
             << (negative ? "-" : "") << m << "e" << k;

@@ -11,7 +11,7 @@ namespace pavik {
 namespace {
 
 using namespace std::string_view_literals;
-using amount_steps::AmountForm;
+using detail::AmountForm;
 
 struct ScanCase {
   std::string_view text;
@@ -42,7 +42,7 @@ TEST(ScanAmount, SignificandPlaceAndScale) {
       {"-NAN", AmountForm::NaN, true, 0, 0, 0, 0, 0},
   };
   for (const ScanCase& c : kCases) {
-    const amount_steps::ScannedAmount s = amount_steps::ScanAmount(c.text);
+    const detail::ScannedAmount s = detail::ScanAmount(c.text);
     EXPECT_EQ(s.form, c.form) << c.text;
     EXPECT_EQ(s.negative, c.negative) << c.text;
     if (c.form != AmountForm::Digits) continue;
@@ -56,12 +56,12 @@ TEST(ScanAmount, SignificandPlaceAndScale) {
 
 TEST(ScanAmount, LongExponentIsHeldOutOfRange) {
   for (std::string_view text : {"1e99999999999999999999999999"sv, "1e100000"sv, "1e4933"sv}) {
-    EXPECT_GT(amount_steps::ScanAmount(text).exponent, amount_steps::kMaxExponent) << text;
+    EXPECT_GT(detail::ScanAmount(text).exponent, detail::kMaxExponent) << text;
   }
   for (std::string_view text : {"1e-99999999999999999999999999"sv, "1e-4933"sv}) {
-    EXPECT_LT(amount_steps::ScanAmount(text).exponent, -amount_steps::kMaxExponent) << text;
+    EXPECT_LT(detail::ScanAmount(text).exponent, -detail::kMaxExponent) << text;
   }
-  EXPECT_EQ(amount_steps::ScanAmount("1e4932").exponent, 4932);
+  EXPECT_EQ(detail::ScanAmount("1e4932").exponent, 4932);
 }
 
 }  // namespace

@@ -91,25 +91,8 @@ start() {  # start [ARGS...]: the program, and its converter window found
 }
 find_window() { xdotool search --all --pid "$pavik_pid" --name "^$1\$" 2>/dev/null | head -1 | grep .; }
 hex() { printf '0x%x\n' "$1"; }
-# The program's windows that the window manager manages, in hexadecimal, and those of them on
-# the taskbar.
-managed_windows() {
-  local w
-  for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //' | tr -d ','); do
-    [ "$(prop "$w" _NET_WM_PID | sed 's/.*= //')" = "$pavik_pid" ] && hex "$w"
-  done
-}
-taskbar_windows() {
-  local w
-  for w in $(managed_windows); do
-    prop "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || echo "$w"
-  done
-}
-# The error box: a window of the program's captioned with the title, not the application window.
-find_box() {
-  xdotool search --all --pid "$pavik_pid" --name "^$title\$" 2>/dev/null |
-    while read -r w; do [ "$(hex "$w")" = "$appwin" ] || echo "$w"; done | head -1 | grep .
-}
+# The error box: a window of the program's captioned with the title.
+find_box() { xdotool search --all --pid "$pavik_pid" --name "^$title\$" 2>/dev/null | head -1 | grep .; }
 tree() { /usr/bin/python3 "$here/a11y_tree.py" "$pavik_pid" 2>/dev/null; }
 # The two text fields of the converter window, in the order of the form: Edit1, then Edit2.
 field_column() {  # field_column Edit1|Edit2 COLUMN: that column of its row in the tree
@@ -155,8 +138,6 @@ panel_tasks() {
     convert "$work/panel.png" -crop "800x1+0+$((600 - panel_height))" +repage -depth 8 txt:- |
     awk -F'[ ]+' 'NR > 1 {red = ($3 == "#FF0000"); if (red && !was) n++; was = red} END {print n + 0}'
 }
-click_task() { xdotool mousemove 20 $((600 - panel_height / 2)) click 1; }
-iconic() { prop "$1" WM_STATE | grep -q "window state: Iconic"; }
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a + 0 >= b + 0)}'; }
 heard() { grep -qxF "$1" "$work/heard"; }
 
@@ -167,28 +148,10 @@ check "the icon name is the application title" \
   eval "xprop -id $form1 _NET_WM_ICON_NAME | grep -q '= \"$title\"'"
 check "the window class is the desktop entry's" eval "xprop -id $form1 WM_CLASS | grep -q '\"pavik\", \"pavik\"'"
 
-# --- one taskbar entry, titled with the application title ----------------------------------
-appwin=$(taskbar_windows | head -1)
-check "exactly one of the program's windows is on the taskbar ($(taskbar_windows | tr '\n' ' '))" \
-  eval "[ \$(taskbar_windows | wc -l) -eq 1 ] && [ \$(managed_windows | wc -l) -ge 2 ]"
-check "… the application window, named with the title" \
-  eval "prop $appwin _NET_WM_NAME | grep -qx '_NET_WM_NAME(UTF8_STRING) = \"$title\"' &&
-        prop $appwin _NET_WM_ICON_NAME | grep -q '= \"$title\"' &&
-        prop $appwin WM_CLASS | grep -q '\"pavik\", \"pavik\"'"
-check "… the converter window is transient for it" \
-  eval "prop $form1 WM_TRANSIENT_FOR | grep -qi 'window id # $appwin\$'"
-# One pixel, its shape outside it: nothing of it reaches the screen.
-appwin_shape=$(xwininfo -shape -id "$appwin" | awk '/Window shape extents:/ {print $4}')
-check "… and it shows nothing: 1x1, shaped to ${appwin_shape:-nothing} beyond its pixel" \
-  eval "[ \"\$(size_of $appwin)\" = 1x1 ] && mapped $appwin && echo '$appwin_shape' | grep -Eq '^[0-9]+x[0-9]+\+([1-9]|[0-9]+\+[1-9])'"
+# --- the taskbar: the converter window is the program's entry (tests/e2e/desktop_test.sh tries
+# minimize, restore and the error box under each desktop's window manager) -------------------
 check "the panel shows one task button (counted $(panel_tasks))" wait_for eval '[ "$(panel_tasks)" = 1 ]'
 import -window root -crop "800x$panel_height+0+$((600 - panel_height))" +repage "$out/pavik-panel.png" 2>/dev/null
-click_task
-check "clicking it, the program's task, minimizes the converter window with it" \
-  wait_for eval "iconic $appwin && unmapped $form1"
-click_task
-check "clicking it again restores the converter window" wait_for eval "mapped $form1 && ! iconic $appwin"
-check "… active, the amount field focused" eval "wait_for active_is $form1 && wait_for amount_focused"
 width=$(xwininfo -id "$form1" | awk '/Width:/ {print $2}')
 height=$(xwininfo -id "$form1" | awk '/Height:/ {print $2}')
 # The virtual screen is at 96 dots per inch, where the design is not scaled.
@@ -257,8 +220,6 @@ wait_for find_window Info && info=$(find_window Info)
 check "Alt+I shows the Info window" test -n "$info"
 if [ -n "$info" ]; then
   check "Info stays off the taskbar" eval "xprop -id $info _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR"
-  check "… the application window still the program's one taskbar entry" \
-    eval "[ \"\$(taskbar_windows)\" = $appwin ]"
   check "Info is not kept above the converter window" eval "! xprop -id $info WM_TRANSIENT_FOR | grep -q 'window id'"
   check "Info is active" wait_for active_is "$info"
   info_named() { tree | awk -F'\t' '($2 == "frame" || $2 == "dialog") && $3 == "Info"' | grep -q .; }
@@ -273,57 +234,6 @@ if [ -n "$info" ]; then
   xdotool windowactivate --sync "$form1" >/dev/null 2>&1
   check "the converter window comes in front of Info" wait_for eval \
     "xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ' ' | tr ',' '\n' | tail -1 | grep -qi \$(printf '0x%x' $form1)"
-  xdotool windowminimize --sync "$form1" >/dev/null 2>&1
-  check "minimizing the converter window hides Info with it" wait_for unmapped "$info"
-  check "… and minimizes the taskbar entry" wait_for iconic "$appwin"
-  xdotool windowactivate "$form1" >/dev/null 2>&1
-  check "restoring it brings Info back" wait_for mapped "$info"
-  check "… the converter window active" wait_for active_is "$form1"
-  # Restored, the window that had the focus has it again: here Info with its OK button.
-  xdotool windowactivate --sync "$info" >/dev/null 2>&1
-  wait_for active_is "$info"
-  xdotool windowminimize --sync "$form1" >/dev/null 2>&1
-  wait_for unmapped "$info"
-  xdotool windowactivate "$form1" >/dev/null 2>&1
-  check "minimized from Info and restored, Info is active again" wait_for active_is "$info"
-  check "… the focus on its OK button" wait_for eval "tree | awk -F'\t' '\$3 == \"OK\" && \$5 ~ /focused/' | grep -q ."
-  # From the panel, while another program has the focus: choosing the program's task
-  # activates the application window, which hands the activation on to Info.
-  xmessage -geometry +0+0 other program >/dev/null 2>&1 &
-  other_pid=$!
-  other=""
-  wait_for eval "xdotool search --all --pid $other_pid --name xmessage" &&
-    other=$(xdotool search --all --pid "$other_pid" --name xmessage | head -1)
-  xdotool windowactivate --sync "$other" >/dev/null 2>&1
-  wait_for active_is "$other"
-  click_task
-  check "the panel's task brings the program back to Info, active" wait_for active_is "$info"
-  check "… its OK button focused" wait_for eval "tree | awk -F'\t' '\$3 == \"OK\" && \$5 ~ /focused/' | grep -q ."
-  kill "$other_pid" 2>/dev/null
-  wait "$other_pid" 2>/dev/null
-  # With the converter window active, the task minimizes the program, Info with it, and
-  # brings both back.
-  xdotool windowactivate --sync "$form1" >/dev/null 2>&1
-  wait_for active_is "$form1"
-  click_task
-  check "the panel's task minimizes the program with Info shown" \
-    wait_for eval "iconic $appwin && unmapped $form1 && unmapped $info"
-  click_task
-  check "… and restores both windows, the converter window active" \
-    wait_for eval "mapped $form1 && mapped $info && active_is $form1"
-  xdotool windowactivate --sync "$form1" >/dev/null 2>&1
-  # Info minimized by itself stays minimized when the program is minimized and restored.
-  xdotool windowminimize --sync "$info" >/dev/null 2>&1
-  wait_for eval "xprop -id $info WM_STATE | grep -q Iconic"
-  xdotool windowminimize --sync "$form1" >/dev/null 2>&1
-  xdotool windowactivate "$form1" >/dev/null 2>&1
-  wait_for active_is "$form1"
-  sleep 0.5
-  check "Info minimized by itself stays minimized when the program is restored" unmapped "$info"
-  check "… the converter window active" active_is "$form1"
-  keys alt+i
-  check "… until Info is chosen again" wait_for mapped "$info"
-  xdotool windowactivate --sync "$form1" >/dev/null 2>&1
   # Both windows for review, Info beside the converter window.
   xdotool windowmove "$info" 570 120 >/dev/null 2>&1
   sleep 0.5
@@ -341,14 +251,6 @@ wait_for find_box && box=$(find_box)
 check "+INF, Enter, Enter opens the error box" test -n "$box"
 if [ -n "$box" ]; then
   check "… with the message" eval "tree | grep -q 'Invalid floating point operation\\.'"
-  # Its caption whole: openbox's title font (DejaVu Sans bold, 8 points) beside the frame's
-  # buttons (window icon, minimize, maximize, close: openbox shows all four whatever the box
-  # asks, 18 pixels each).
-  caption_width=$(convert -font DejaVu-Sans-Bold -pointsize 8 -density 96 label:"$title" -format %w info: 2>/dev/null)
-  box_extents=$(prop "$box" _NET_FRAME_EXTENTS | sed 's/.*= //' | tr -d ' ')
-  box_width=$(( $(xwininfo -id "$box" | awk '/Width:/ {print $2}') + ${box_extents%%,*} + $(echo "$box_extents" | cut -d, -f2) ))
-  check "… wide enough for its caption ($box_width >= $caption_width + 4 x 18)" \
-    test "$box_width" -ge $(( ${caption_width:-999} + 4 * 18 ))
   box_functions=$(prop "$box" _MOTIF_WM_HINTS | sed 's/.*= //' | cut -d, -f2 | tr -d ' ')
   check "… asking for neither minimize nor maximize ($box_functions)" \
     test $(( box_functions & 0x18 )) -eq 0 -a $(( box_functions & 0x20 )) -ne 0

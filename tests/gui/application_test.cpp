@@ -1,4 +1,4 @@
-// The application object: title, the application window that carries it, error guard and
+// The application object: title, the main window as the program's entry, error guard and
 // error box, the exit statuses of the event loop, and the end of the session by SIGTERM.
 #include <algorithm>
 #include <csignal>
@@ -71,90 +71,37 @@ class ApplicationTest : public QObject {
     QVERIFY(!QApplication::windowIcon().isNull());
   }
 
-  // The title's own window, the program's taskbar entry: shown with the main window, one
-  // pixel shaped to nothing, never a form, hidden by the exit sequence.
-  void applicationWindowCarriesTheTitle() {
-    TApplication application("/usr/bin/pavik");
-    QWindow* window = application.ApplicationWindow();
-    QVERIFY(window != nullptr);
-    QCOMPARE(window->title(), QStringLiteral("pavik"));
-    application.SetTitle(pavik::test::kTitle);
-    QCOMPARE(window->title(), pavik::test::kTitle);
-    application.CreateForm(Form1);
-    QVERIFY(!window->isVisible());
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    QVERIFY(window->isVisible());
-    QVERIFY(window != Form1->windowHandle());
-    QCOMPARE(Form1->windowHandle()->title(), QStringLiteral("Lire <-> Euro"));
-    QCOMPARE(window->size(), QSize(1, 1));
-    QVERIFY(window->flags() & Qt::FramelessWindowHint);
-    QVERIFY(!window->mask().isEmpty());
-    QVERIFY(!window->mask().intersects(QRect(QPoint(0, 0), window->size())));
-    application.ExitSequence();
-    QVERIFY(!window->isVisible());
-  }
-
-  // Minimizing either the converter window or the application window minimizes both and hides
-  // Info; restoring either restores both and shows Info again.
-  void minimizedTogether_data() {
-    QTest::addColumn<bool>("minimize_converter");
-    QTest::addColumn<bool>("restore_converter");
-    QTest::newRow("converter window, restored from it") << true << true;
-    QTest::newRow("converter window, restored from the taskbar") << true << false;
-    QTest::newRow("from the taskbar, restored from it") << false << false;
-    QTest::newRow("from the taskbar, restored from the converter window") << false << true;
-  }
-  void minimizedTogether() {
-    QFETCH(bool, minimize_converter);
-    QFETCH(bool, restore_converter);
+  // The main window is the program's one entry on the desktop: nothing else of the program's
+  // is shown with it.
+  void mainWindowIsTheProgramsEntry() {
     pavik::test::Program program;
     QVERIFY(program.Ready());
-    QWindow* window = Application->ApplicationWindow();
+    QStringList shown;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+      if (window->isVisible()) shown << window->objectName();
+    }
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(QGuiApplication::focusWindow(), Form1->windowHandle());
+  }
+
+  // Minimizing the converter window hides Info; restoring it shows Info again, and the
+  // converter window that was active comes back active. (Which window a desktop activates as
+  // windows reappear is the desktop's: the end-to-end tests try Info active under each.)
+  void minimizedTogether() {
+    pavik::test::Program program;
+    QVERIFY(program.Ready());
     Info->Show();
     QVERIFY(pavik::test::BecomesActive(Info));
-    if (minimize_converter) {
-      Form1->showMinimized();
-    } else {
-      window->showMinimized();
-    }
+    Form1->activateWindow();
+    QVERIFY(pavik::test::BecomesActive(Form1));
+    Form1->showMinimized();
     QTRY_VERIFY(Form1->isMinimized());
-    QTRY_COMPARE(window->windowState(), Qt::WindowMinimized);
     QTRY_VERIFY(!Info->isVisible());
-    if (restore_converter) {
-      Form1->showNormal();
-    } else {
-      window->showNormal();
-    }
+    Form1->showNormal();
     QTRY_VERIFY(!Form1->isMinimized());
-    QTRY_COMPARE(window->windowState(), Qt::WindowNoState);
     QTRY_VERIFY(Info->isVisible());
     QVERIFY(!Info->isMinimized());
-  }
-
-  // The desktop activates the application window when its taskbar entry is chosen: the form
-  // that was active last becomes active again.
-  void activationPassesOn_data() {
-    QTest::addColumn<bool>("info");
-    QTest::newRow("the converter window") << false;
-    QTest::newRow("Info") << true;
-  }
-  void activationPassesOn() {
-    QFETCH(bool, info);
-    pavik::test::Program program;
-    QVERIFY(program.Ready());
-    Info->Show();
-    QWidget* last = info ? static_cast<QWidget*>(Info) : static_cast<QWidget*>(Form1);
-    last->activateWindow();
-    QVERIFY(pavik::test::BecomesActive(last));
-    QWindow* window = Application->ApplicationWindow();
-    QSignalSpy focus(qGuiApp, &QGuiApplication::focusWindowChanged);
-    window->requestActivate();
-    QTRY_VERIFY(std::any_of(focus.begin(), focus.end(), [window](const QList<QVariant>& args) {
-      return args.value(0).value<QWindow*>() == window;
-    }));
-    QTRY_COMPARE(QGuiApplication::focusWindow(), last->windowHandle());
-    QCOMPARE(QApplication::activeWindow(), last);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
   }
 
   void guardShowsTheMessage_data() {

@@ -71,6 +71,16 @@ TEST(MonetaryFieldsOfParts, GlibcsNegativeTextsGiveGlibcsLayouts) {
     EXPECT_EQ(SettingsOf("$N", c.text).NegCurrencyPattern, c.layout) << c.text;
 }
 
+// Each of the sixteen negative layouts, written as the lire text writes it, comes back as
+// itself: every layout a language's Intl can write is reached.
+TEST(MonetaryFieldsOfParts, EachLayoutsOwnTextGivesThatLayout) {
+  constexpr const char* kLayouts[16] = {"($N)", "-$N",  "$-N",   "$N-",  "(N$)", "-N$",
+                                        "N-$",  "N$-",  "-N $",  "-$ N", "N $-", "$ N-",
+                                        "$ -N", "N- $", "($ N)", "(N $)"};
+  for (std::uint8_t layout = 0; layout < 16; ++layout)
+    EXPECT_EQ(SettingsOf("$N", kLayouts[layout]).NegCurrencyPattern, layout) << kLayouts[layout];
+}
+
 TEST(MonetaryFieldsOfParts, IntlsOwnBlanksAndMarksCountAsGlibcsBlank) {
   struct Case {
     const char* positive;

@@ -133,8 +133,11 @@ before=$(state)
 # run's. It takes the rest of the command line unquoted, which Wine's command line cannot
 # give with a blank in it: the folder's short name has none.
 short_folder=$(run cmd /c dir /x 'C:\' | tr -d '\r' |
-               awk '$3 == "<DIR>" && $(NF - 1) " " $NF == "Program Files" { print $4 }')
-short_folder="C:\$short_folder\Pavik"
+               awk 'NF > 1 && $(NF - 1) " " $NF == "Program Files" {
+                      for (i = 1; i < NF; i++) if ($i == "<DIR>") print $(i + 1) }')
+short_folder="C:\\$short_folder\\Pavik"
+expect "the folder's short name $short_folder is the folder" yes \
+  "$(run cmd /c if exist "$short_folder\\uninstall.exe" echo yes | tr -d '\r')"
 run "$folder/uninstall.exe" /S "_?=$short_folder"
 expect "with pavik-convert.exe running the silent uninstall fails" 2 $?
 expect "... and changes nothing" "$before" "$(state)"

@@ -59,6 +59,20 @@ wait_for() {  # wait_for CLASS FIELD VALUE: until the probe shows it, at most 10
   return 1
 }
 x_window() { xdotool search --name "^$1\$" | head -n1; }
+# Types an amount into the amount field, which has the focus with its text selected, and waits
+# until the field holds it; a key lost on the way (the first one after an activation can be)
+# means typing it again over the whole field.
+type_amount() {
+  for _ in 1 2 3; do
+    xdotool type --delay 20 "$1"
+    for _ in $(seq 10); do
+      [ "$(focused_of "$(probe windows)" TForm1)" = "$1" ] && return 0
+      sleep 0.2
+    done
+    xdotool key End shift+Home
+  done
+  fail "the amount field did not take $1"
+}
 
 start_pavik() {
   wine_ "$pavik" & pavik_pid=$!
@@ -111,7 +125,7 @@ check "the converter window is owned by the application window" "$(printf '0x%x'
   "$(xprop -id "$form1_x" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')"
 
 xdotool windowactivate --sync "$form1_x"
-xdotool type --delay 20 1000
+type_amount 1000
 xdotool key Return
 sleep 0.3
 listing=$(probe windows)
@@ -156,7 +170,7 @@ done
 check "40,000 blanks and 7 pasted and typed give pavik-convert's result" \
   "$(wine_ "$PAVIK_CONVERT" --to-lire <"$work/long-amount.txt" | tr -d '\r')" \
   "$(control_of "$(probe windows)" TForm1 4 | field 2)"
-xdotool type --delay 20 1000
+type_amount 1000
 xdotool key Return Return
 sleep 0.3
 
@@ -221,7 +235,7 @@ check "Info is reused: one window" "1" "$(probe windows | grep -c '^TInfo|')"
 # The error box.
 xdotool windowactivate --sync "$form1_x"
 xdotool key Tab Tab Tab   # Button1, Button2, back to the amount field, its text selected
-xdotool type --delay 20 +INF
+type_amount +INF
 xdotool key Return Return
 wait_for '#32770' 3 1 || fail "no error box for +INF"
 listing=$(probe windows)

@@ -7,8 +7,7 @@
 #include <QDirIterator>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QRegion>
-#include <QScreen>
+#include <QTimer>
 
 #include "app/qt/shell/guard.h"
 #include "app/qt/shell/window_hints.h"
@@ -39,33 +38,6 @@ QIcon LoadProgramIcon() {
   return icon;
 }
 
-// An X window manager keeps a window to its forms' taskbar rules (skip-taskbar state,
-// transient windows); the offscreen platform shows nothing and lets the tests see the same
-// windows. The X server of a Wayland session (XWayland) is managed by the compositor, which
-// does not hand the focus on from the application window: there the main window stays the
-// program's entry.
-bool HasApplicationWindow() {
-  const QString platform = QGuiApplication::platformName();
-  if (platform == QLatin1String("offscreen")) return true;
-  return platform == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-std::unique_ptr<QWindow> MakeApplicationWindow(const QString& title, const QIcon& icon) {
-  auto window = std::make_unique<QWindow>();
-  window->setObjectName(QStringLiteral("TApplication"));
-  window->setFlags(Qt::Window | Qt::FramelessWindowHint);
-  window->setTitle(title);
-  window->setIcon(icon);
-  // One pixel, the least a window can have, without a frame and shaped to nothing (the shape
-  // lies outside the window): mapped, so that the desktop lists it, but never seen.
-  window->resize(1, 1);
-  window->setMask(QRegion(1, 1, 1, 1));
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    window->setPosition(screen->geometry().center());
-  }
-  return window;
-}
-
 }  // namespace
 
 TApplication::TApplication(std::string_view program_file)
@@ -73,16 +45,6 @@ TApplication::TApplication(std::string_view program_file)
   QApplication::setWindowIcon(icon_);
   // The program decides when it ends: closing the Info window must never end it.
   QApplication::setQuitOnLastWindowClosed(false);
-  if (HasApplicationWindow()) {
-    application_window_ = MakeApplicationWindow(title_, icon_);
-    connect(application_window_.get(), &QWindow::windowStateChanged, this,
-            [this] { Guard([this] { ApplicationWindowStateChanged(); }); });
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-      if (window != nullptr && window == application_window_.get()) {
-        Guard([this] { PassActivation(); });
-      }
-    });
-  }
   Application = this;
 }
 
@@ -93,10 +55,6 @@ TApplication::~TApplication() {
 
 void TApplication::SetTitle(const QString& title) {
   title_ = title;
-  if (application_window_ != nullptr) {
-    application_window_->setTitle(title_);
-    SetWindowIconName(application_window_.get(), title_);
-  }
   if (main_form_ != nullptr) SetWindowIconName(main_form_, title_);
 }
 
@@ -143,7 +101,6 @@ void TApplication::HideAll() {
   for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
     if (QWidget* form = it->data()) form->hide();
   }
-  if (application_window_ != nullptr) application_window_->hide();
 }
 
 void TApplication::ExitSequence() {
@@ -155,44 +112,25 @@ void TApplication::ExitSequence() {
   }
 }
 
-void TApplication::ShowApplicationWindow() {
-  if (application_window_ == nullptr || application_window_->isVisible() || terminated_) return;
-  application_window_->show();
-  SetWindowIconName(application_window_.get(), title_);
-}
-
-void TApplication::ApplicationWindowStateChanged() {
-  const QWidget* main = main_form_.data();
-  if (main == nullptr || !main->isVisible()) return;
-  const bool minimized = application_window_->windowState() == Qt::WindowMinimized;
-  if (minimized != minimized_) SetMinimized(minimized);
-}
-
-void TApplication::PassActivation() {
-  QWidget* main = main_form_.data();
-  if (main == nullptr || !main->isVisible() || main->isMinimized()) return;
-  if (application_window_->windowState() == Qt::WindowMinimized) return;
-  QWidget* target = QApplication::activeModalWidget();
-  if (target == nullptr) target = last_active_.data();
-  if (target == nullptr || !target->isVisible() || target->isMinimized()) target = main;
-  target->activateWindow();
-}
-
 bool TApplication::eventFilter(QObject* watched, QEvent* event) {
   if (watched == main_form_ && event->type() == QEvent::WindowStateChange) {
     Guard([this] { MainWindowStateChanged(); });
   } else if (event->type() == QEvent::WindowActivate && main_form_ != nullptr &&
              !main_form_->isMinimized()) {
-    last_active_ = static_cast<QWidget*>(watched);
-  } else if (event->type() == QEvent::Show) {
-    // Before the window is mapped: the desktop reads the state as the window appears. The
-    // application window comes first, so that the main window has an owner when it appears.
     auto* form = static_cast<QWidget*>(watched);
-    if (form == main_form_) ShowApplicationWindow();
-    if (form->isWindow()) KeepOffTaskbar(form);
-  } else if (watched == main_form_ && event->type() == QEvent::ShowToParent &&
-             application_window_ != nullptr) {
-    SetTransientFor(main_form_, application_window_.get());
+    if (restore_target_ != nullptr && form != restore_target_ && restore_retries_ > 0) {
+      // The desktop gave the focus to a window of the program's that came back with the one
+      // that had it (mutter focuses a window as it appears, also after the window it was asked
+      // to activate): asked for again, now that the desktop has settled on the newcomer.
+      --restore_retries_;
+      restore_target_->activateWindow();
+    } else {
+      last_active_ = form;
+    }
+  } else if (event->type() == QEvent::Show && watched != main_form_) {
+    // Before the window is mapped: the desktop reads the state as the window appears.
+    auto* form = static_cast<QWidget*>(watched);
+    if (form->isWindow()) taskbar_.KeepOff(form);
   }
   return QObject::eventFilter(watched, event);
 }
@@ -208,15 +146,7 @@ void TApplication::SetMinimized(bool minimized) {
   minimized_ = minimized;
   QWidget* main = main_form_.data();
   if (main == nullptr) return;
-  QWindow* application_window = application_window_.get();
-  const bool application_window_minimized =
-      application_window != nullptr && application_window->windowState() == Qt::WindowMinimized;
   if (minimized) {
-    // The taskbar entry shows the program minimized.
-    if (application_window != nullptr && application_window->isVisible() &&
-        !application_window_minimized) {
-      application_window->showMinimized();
-    }
     if (!main->isMinimized()) main->showMinimized();
     active_at_minimize_ = last_active_;
     for (const QPointer<QWidget>& entry : forms_) {
@@ -229,32 +159,40 @@ void TApplication::SetMinimized(bool minimized) {
     }
     return;
   }
-  if (application_window_minimized) application_window->showNormal();
-  if (main->isMinimized()) {
-    main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+  if (main->isMinimized()) main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+  ShowHiddenWithMain();
+}
+
+void TApplication::ShowHiddenWithMain() {
+  QWidget* main = main_form_.data();
+  std::vector<QPointer<QWidget>> to_show;
+  to_show.swap(hidden_with_main_);
+  for (const QPointer<QWidget>& entry : to_show) {
+    QWidget* form = entry.data();
+    if (form == nullptr) continue;
+    // A window manager that minimized the owned window along with the main window left it
+    // minimized; shown so, it would take the main window down with it again.
+    form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+    // Shown as any window is: a window manager that is asked to map a window without the
+    // focus may flag it as wanting the user's attention (mutter), which a window coming back
+    // does not.
+    form->show();
   }
-  if (!hidden_with_main_.empty()) {
-    std::vector<QPointer<QWidget>> to_show;
-    to_show.swap(hidden_with_main_);
-    for (const QPointer<QWidget>& entry : to_show) {
-      QWidget* form = entry.data();
-      if (form == nullptr) continue;
-      // A window manager that minimized the owned window along with the main window left it
-      // minimized; shown so, it would take the main window down with it again.
-      form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
-      // The main window comes back active, with the focus where it was.
-      const bool without = form->testAttribute(Qt::WA_ShowWithoutActivating);
-      form->setAttribute(Qt::WA_ShowWithoutActivating, true);
-      form->show();
-      form->setAttribute(Qt::WA_ShowWithoutActivating, without);
-    }
-    // The window that was active comes back active, with the focus where it was in it (a
-    // window keeps its focused control); window managers may hand the focus to any window of
-    // the program's that appears, so it is asked for.
-    QWidget* active = active_at_minimize_.data();
-    if (active == nullptr || !active->isVisible() || active->isMinimized()) active = main;
-    active->activateWindow();
-  }
+  if (to_show.empty()) return;
+  // The window that was active comes back active and in front, with the focus where it was in
+  // it (a window keeps its focused control), also where the desktop focuses a window that
+  // appears (see eventFilter).
+  QWidget* active = active_at_minimize_.data();
+  if (active == nullptr || !active->isVisible() || active->isMinimized()) active = main;
+  restore_target_ = active;
+  restore_retries_ = static_cast<int>(to_show.size());
+  // The desktop has made up its mind well within this time; a window the user chooses later
+  // keeps the focus.
+  constexpr int kRestoreSettlesMs = 1500;
+  QTimer::singleShot(kRestoreSettlesMs, this, [this, active] {
+    if (restore_target_ == active) restore_target_.clear();
+  });
+  active->activateWindow();  // which raises it too
 }
 
 }  // namespace pavik

@@ -1,37 +1,24 @@
-// The application object: the program's title and icon, the application window, the forms it
-// owns, the event loop and the exit sequence.
+// The application object: the program's title and icon, the forms it owns, the event loop and
+// the exit sequence.
 //
-// There is one TApplication per process, reachable as `Application` while it exists. The
-// application window carries the title and is the program's one taskbar entry: a top-level
-// window of one pixel without a frame, shaped so that nothing of it shows, centred on the
-// screen, mapped from the moment the main window is first shown until the exit sequence. The
-// first form created is the main window; every later form is an owned window: a child of the
-// main window (it goes with it) but a window of its own that can come in front of it or go
-// behind it. Every form is kept off the taskbar; the main window is transient for the
-// application window (on X11, WM_TRANSIENT_FOR), so that panels and window managers treat the
-// two as one. An owned window is not: window managers minimize a transient window's whole
-// family with it, and minimizing the Info window minimizes only that window.
+// There is one TApplication per process, reachable as `Application` while it exists. The first
+// form created is the main window and the program's one entry on the desktop's taskbar, in its
+// task switcher and overview: a plain top-level window whose icon name is the title, so that
+// panels that show icon names, and those that name a task by its desktop entry, show the title.
+// Every later form is an owned window: a child of the main window (it goes with it) but a
+// window of its own that can come in front of it or go behind it, kept off the taskbar where
+// the desktop still lets such a window be minimized (shell/window_hints.h).
 //
-// Minimizing the main window minimizes the application window, so that the taskbar entry
-// shows the program minimized, and hides the owned windows that are shown; restoring either
-// of the two restores the other and shows the owned windows again, the window that was active
-// before active again with the focus where it was. When the desktop activates the application
-// window (its taskbar entry was chosen), the activation passes on to the form that was active
-// last, or to the open error box.
-//
-// The application window exists on X11 and on the offscreen platform of the tests, where no
-// desktop sees it; on any other platform (a native Wayland session) a second top-level window
-// would be a second taskbar entry, and under XWayland the compositor does not pass the focus
-// on from it: there the main window is the program's entry.
+// Minimizing the main window minimizes the program: the owned windows that are shown are hidden
+// with it. Restoring it shows them again, and the window that was active before is active
+// again with the focus where it was.
 //
 // The loop ends with status 0 when the main window is closed or the desktop session ends
 // (Terminate), or at once from inside a handler with the status given (Halt). Run() then runs
-// the exit sequence (hide every window, destroy the forms, last created first, then hide the
-// application window) and returns the status. Only a form's constructor can throw, out of
-// CreateForm.
+// the exit sequence (hide every window, destroy the forms, last created first) and returns the
+// status. Only a form's constructor can throw, out of CreateForm.
 #pragma once
 
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -40,7 +27,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <QWindow>
+
+#include "app/qt/shell/window_hints.h"
 
 namespace pavik {
 
@@ -72,8 +60,6 @@ class TApplication : public QObject {
   }
 
   QWidget* MainForm() const { return main_form_.data(); }
-  // The window that carries the title on the taskbar; null where the platform has none.
-  QWindow* ApplicationWindow() const { return application_window_.get(); }
 
   // Shows the main window in its normal state, activates it, runs the event loop, then the
   // exit sequence. Returns the exit status.
@@ -97,20 +83,20 @@ class TApplication : public QObject {
   void AddForm(QWidget* form);
   void HideAll();
   void MainWindowStateChanged();
-  void SetMinimized(bool minimized);  // the program's state, both windows brought to it
-  void ShowApplicationWindow();
-  void ApplicationWindowStateChanged();
-  void PassActivation();
+  void SetMinimized(bool minimized);  // the program's state, the owned windows brought to it
+  void ShowHiddenWithMain();
 
   QString title_;
   QIcon icon_;
-  std::unique_ptr<QWindow> application_window_;
   QPointer<QWidget> main_form_;
   std::vector<QPointer<QWidget>> forms_;
   std::vector<QPointer<QWidget>> hidden_with_main_;
   QPointer<QWidget> last_active_;  // the form that was active last
   QPointer<QWidget> active_at_minimize_;
-  bool minimized_ = false;  // the program, as last decided from either window
+  QPointer<QWidget> restore_target_;  // to be active again after a restore
+  int restore_retries_ = 0;
+  TaskbarPolicy taskbar_;   // for the owned windows
+  bool minimized_ = false;  // the program, as last decided from the main window
   bool running_ = false;
   bool terminated_ = false;
   int exit_status_ = 0;

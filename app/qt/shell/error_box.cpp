@@ -1,11 +1,14 @@
 #include "app/qt/shell/error_box.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialogButtonBox>
 #include <QLayout>
 #include <QIcon>
@@ -56,18 +59,40 @@ void Restore(const DisabledWindow& entry) {
 }
 
 // Wide enough for the whole caption in the frame's title bar beside its buttons. The window
-// manager's title font is not the program's to know: the wider of the desktop's usual one
-// (DejaVu Sans, bold, 8 points) and the window font in bold, with room for four frame buttons.
+// manager's title font is not the program's to know: the widest of the usual desktops' title
+// fonts, each as fontconfig finds it (the managers ask it too), at the screen's resolution,
+// with the room its frame takes for buttons and margins, and the window font in bold.
+struct TitleBar {
+  const char* family;
+  qreal points;
+  bool bold;
+  int room;  // pixels at 96 dots per inch
+};
+constexpr TitleBar kTitleBars[] = {
+    {"Cantarell", 11.0, true, 72},    // GNOME's mutter: close button, centred title
+    {"Noto Sans", 10.0, false, 136},  // KDE's Breeze: menu, minimize, maximize, close
+    {"Sans", 8.0, true, 116},         // openbox: icon, iconify, maximize, close
+};
+
 int CaptionWidth(const QString& caption) {
-  QFont desktop(QStringLiteral("DejaVu Sans"));
-  desktop.setPointSizeF(8.0);
-  desktop.setBold(true);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  // Managers size fonts in points from the screen's own resolution or the desktop's setting
+  // (which the toolkit reads as its logical resolution): the larger of the two.
+  const qreal dpi =
+      screen != nullptr
+          ? std::max({screen->logicalDotsPerInchY(), screen->physicalDotsPerInchY(), qreal{96}})
+          : qreal{96};
+  int width = 0;
+  for (const TitleBar& bar : kTitleBars) {
+    QFont font(QString::fromLatin1(bar.family));
+    font.setPixelSize(static_cast<int>(std::ceil(bar.points * dpi / 72.0)));
+    font.setBold(bar.bold);
+    const int room = static_cast<int>(std::ceil(bar.room * dpi / 96.0));
+    width = std::max(width, QFontMetrics(font).horizontalAdvance(caption) + room);
+  }
   QFont window = QApplication::font();
   window.setBold(true);
-  constexpr int kFrameButtons = 4 * 24;
-  return std::max(QFontMetrics(desktop).horizontalAdvance(caption),
-                  QFontMetrics(window).horizontalAdvance(caption)) +
-         kFrameButtons;
+  return std::max(width, QFontMetrics(window).horizontalAdvance(caption) + kTitleBars[1].room);
 }
 
 }  // namespace

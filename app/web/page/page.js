@@ -1,12 +1,13 @@
-// The page's glue between the browser and the program compiled to WebAssembly (pavik-web.js).
-// The module lays its windows out and asks this file to make their elements; this file hands
+// The page's glue between the browser and the program compiled to WebAssembly, appended to the
+// module's loader (pavik-web.js) when it is linked, so that a visit loads one script. The
+// module lays its windows out and asks this file to make their elements; this file hands
 // the browser's events to the module's handlers and does what a window system does around
 // them: activation and raising of windows, the tab cycle, arrow keys between buttons, Enter
 // and Space on a button, menu mnemonics, and the modal error box. Every call into the module
 // goes through one guard, so that no failure of a handler is lost.
-"use strict";
-
 (function () {
+  "use strict";
+
   const desk = document.getElementById("desk");
   const announcer = document.getElementById("announce");
   const errorBox = document.getElementById("error-box");
@@ -160,7 +161,11 @@
       }
       MakeDraggable(form, bar);
       element.addEventListener("pointerdown", () => Activate(form), true);
-      element.addEventListener("focusin", () => Activate(form));
+      element.addEventListener("focusin", (event) => {
+        Activate(form);
+        const control = form.controls.find((c) => c && c.element === event.target);
+        if (control) form.lastFocus = control;
+      });
       element.addEventListener("keydown", (event) => DialogKey(form, event));
       forms[number] = form;
       desk.append(element);
@@ -223,6 +228,11 @@
       if (kind === Kind.button || kind === Kind.glyphButton) {
         element.tabIndex = tabOrder >= 0 ? 0 : -1;
         element.addEventListener("mousedown", () => element.focus());
+        // A button that has the focus is drawn and acts as the window's default one.
+        element.addEventListener("focus", () => {
+          for (const other of form.controls)
+            if (other) other.element.classList.toggle("default", other === control);
+        });
         element.addEventListener("click", () => Guarded((m) => m._PavikClick(number, index)));
       } else if (kind === Kind.edit) {
         element.tabIndex = tabOrder >= 0 ? 0 : -1;
@@ -291,24 +301,38 @@
       if (control.kind === Kind.edit) {
         if (control.element.value === text) return;
         control.element.value = text;
-        if (control.element.disabled) Announce(control, text);
       } else if (control.element.textContent !== text) {
         control.element.textContent = text;
       }
     },
 
     Text(number, index) {
-      const element = forms[number].controls[index].element;
-      return element.kind === Kind.edit || "value" in element ? element.value : element.textContent;
+      const control = forms[number].controls[index];
+      return control.kind === Kind.edit ? control.element.value : control.element.textContent;
+    },
+
+    FormActive(number) {
+      const form = forms[number];
+      return !form.element.hidden && form.element.classList.contains("active");
+    },
+
+    // Raised and active, the focus back on the control that last had it.
+    ActivateForm(number) {
+      const form = forms[number];
+      if (form.element.hidden) return;
+      Activate(form);
+      const control = form.lastFocus || TabStops(form)[0];
+      if (control) control.element.focus();
+    },
+
+    // Said by a screen reader: the live region's text, written anew even when it is the same.
+    Announce(text) {
+      announcer.textContent = "";
+      setTimeout(() => { announcer.textContent = text; }, 50);
     },
 
     SetFocus(number, index) {
       FocusControl(forms[number].controls[index]);
-    },
-
-    SetDefault(number, index) {
-      for (const control of forms[number].controls)
-        if (control) control.element.classList.toggle("default", control.index === index);
     },
 
     ShowForm(number, focusIndex) {
@@ -320,15 +344,8 @@
 
     HideForm(number) {
       const form = forms[number];
-      const wasActive = form.element.contains(document.activeElement);
       form.element.hidden = true;
-      if (wasActive) {
-        const main = forms[0];
-        if (main && !main.element.hidden) {
-          Activate(main);
-          (main.lastFocus || TabStops(main)[0]).element.focus();
-        }
-      }
+      form.element.classList.remove("active");
     },
 
     ShowError,
@@ -343,13 +360,6 @@
       window.close();  // an installed app's window, where the browser allows it
     },
   };
-
-  function Announce(control, text) {
-    const label = control.element.getAttribute("aria-labelledby");
-    const unit = label ? document.getElementById(label).textContent : "";
-    announcer.textContent = "";
-    setTimeout(() => { announcer.textContent = unit ? text + " " + unit : text; }, 50);
-  }
 
   // The key codes of the window system for the keys the handlers look at.
   function KeyCode(event) {
@@ -430,7 +440,6 @@
       return;
     }
     const target = form.controls.find((c) => c && c.element === event.target);
-    if (target) form.lastFocus = target;
     // Alt and a menu bar entry's letter: its command, or its drop-down.
     if (event.altKey && !event.ctrlKey && event.key.length === 1) {
       const entry = form.menu.find((e) => e && e.popup < 0 && Mnemonic(e.caption) === event.key.toLowerCase());
@@ -477,11 +486,11 @@
   PavikModule({ arguments: locale === null ? [] : ["--locale", locale] })
     .then((module) => {
       program = module;
+      performance.mark("pavik-ready");
       window.addEventListener("languagechange", () => Guarded((m) => m._PavikSettingsChanged()));
+      // Registered once the page converts, so that filling the worker's cache does not compete
+      // with the first visit's own loads.
+      if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
     })
     .catch((error) => ShowError(String((error && error.message) || error) + "."));
-
-  if ("serviceWorker" in navigator) {
-    navigator.serviceWorker.register("sw.js").catch(() => {});
-  }
 })();

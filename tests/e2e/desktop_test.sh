@@ -1,0 +1,353 @@
+#!/usr/bin/env bash
+# The window program under the window manager of a desktop Linux users run, as a user meets it:
+# the real binary on a virtual X server of its own with a session bus and the manager, driven
+# with the manager's own keys and the requests its panels, docks and overview send (EWMH), its
+# windows read with xprop and xwininfo, its fields through the accessibility bus.
+#
+#   desktop_test.sh PROGRAM TITLE mutter|kwin|openbox
+#
+# mutter is GNOME's window manager (run by itself, as `mutter --x11 --replace`), kwin KDE's
+# (kwin_x11, with the Breeze frame KDE draws); openbox runs with tint2, a panel that labels its
+# task buttons with the window's title. Checked under each: one taskbar entry; minimizing and
+# restoring the program by the manager's key and by request, with and without Info open, the
+# focus back on the window that had it; no window left maximized by request or by the manager's
+# key; the error box's caption whole in the manager's title font, its visible name the title
+# alone, Enter closing it, the focus back; and the exit statuses.
+set -uo pipefail
+
+program=$(realpath "${1:?program}")
+title=${2:?application title}
+manager=${3:?mutter, kwin or openbox}
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/harness.sh" "$@"
+
+server_pid=""
+wm_pid=""
+panel_pid=""
+stop_at_exit=(pavik_pid panel_pid wm_pid server_pid)
+
+# --- the session: X server on a free display, the manager, its keys' daemon -------------------
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 800x600x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+server_pid=$!
+exec 3>&-
+wait_for test -s "$work/display" || { echo "FAIL: no X server could be started"; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+export HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME"
+chmod 700 "$work"
+# Services the bus starts for the manager (kwin's global shortcuts) reach the display too.
+dbus-update-activation-environment DISPLAY XDG_CONFIG_HOME HOME XDG_RUNTIME_DIR 2>/dev/null
+case $manager in
+  mutter) mutter --x11 --replace --sm-disable >"$work/wm.log" 2>&1 & ;;
+  kwin) kwin_x11 --replace >"$work/wm.log" 2>&1 & ;;
+  openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
+  *) echo "FAIL: no such window manager: $manager"; exit 1 ;;
+esac
+wm_pid=$!
+wait_for eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+  { echo "FAIL: $manager did not start"; cat "$work/wm.log"; exit 1; }
+if [ "$manager" = kwin ]; then
+  # kwin's own keys are taken by the global-shortcut daemon that the bus starts for it: from
+  # the moment kwin's shortcuts are registered there.
+  kwin_shortcuts() {
+    gdbus call --session --dest org.kde.kglobalaccel --object-path /component/kwin \
+      --method org.kde.kglobalaccel.Component.shortcutNames 2>/dev/null | grep -q "'Window Minimize'"
+  }
+  wait_for kwin_shortcuts || wait_for kwin_shortcuts || echo "note: kwin's shortcuts are not registered"
+fi
+panel_height=30
+if [ "$manager" = openbox ]; then
+  cat >"$work/tint2rc" <<PANEL
+panel_items = T
+panel_size = 100% $panel_height
+panel_position = bottom center horizontal
+rounded = 0
+border_width = 0
+background_color = #000000 100
+border_color = #000000 0
+rounded = 0
+border_width = 0
+background_color = #ff0000 100
+border_color = #000000 0
+panel_background_id = 1
+taskbar_background_id = 0
+task_background_id = 2
+task_active_background_id = 2
+task_iconified_background_id = 2
+taskbar_padding = 0 0 10
+task_text = 1
+task_icon = 0
+task_maximum_size = 250 $panel_height
+mouse_left = toggle_iconify
+PANEL
+  tint2 -c "$work/tint2rc" >"$work/tint2.log" 2>&1 &
+  panel_pid=$!
+  wait_for eval 'xdotool search --class tint2' || { echo "FAIL: the panel did not start"; exit 1; }
+fi
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+printf 'LANG=C\n' >"$work/locale"
+export PAVIK_LOCALE_CONFIG="$work/locale"
+
+# The manager's own keys: minimize, maximize (openbox binds none to maximize: a double click on
+# the title bar is its own gesture).
+case $manager in
+  mutter) minimize_key=super+h maximize_key=super+Up ;;
+  kwin) minimize_key=super+Next maximize_key=super+Prior ;;
+  openbox) minimize_key="" maximize_key="" ;;
+esac
+
+# --- helpers -------------------------------------------------------------------------------
+find_window() { xdotool search --all --pid "$pavik_pid" --name "^$1\$" 2>/dev/null | head -1 | grep .; }
+start() {  # start: the program, its converter window found, mapped and focused
+  "$program" >"$work/pavik.log" 2>&1 &
+  pavik_pid=$!
+  form1=""
+  wait_for find_window "Lire <-> Euro" && form1=$(find_window "Lire <-> Euro") &&
+    wait_for eval "xprop -id $form1 WM_STATE | grep -q Normal" && wait_for active_is "$form1" &&
+    wait_for amount_focused
+}
+prop() { xprop -id "$1" "$2" 2>/dev/null; }
+hex() { printf '0x%x\n' "$1"; }
+managed_windows() {
+  local w
+  for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //' | tr -d ','); do
+    [ "$(prop "$w" _NET_WM_PID | sed 's/.*= //')" = "$pavik_pid" ] && hex "$w"
+  done
+}
+taskbar_windows() {
+  local w
+  for w in $(managed_windows); do
+    prop "$w" _NET_WM_STATE | grep -q SKIP_TASKBAR || prop "$w" WM_TRANSIENT_FOR | grep -q "window id" ||
+      echo "$w"
+  done
+}
+allows() { prop "$1" _NET_WM_ALLOWED_ACTIONS | grep -q "_NET_WM_ACTION_$2"; }
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+mapped() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+unmapped() { ! mapped "$1"; }
+iconic() { prop "$1" WM_STATE | grep -q "window state: Iconic"; }
+on_top() {  # on_top WINDOW: the last of the program's windows in the stacking order
+  [ "$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ' ' | tr ',' '\n' |
+    grep -Fxf <(managed_windows) | tail -1)" = "$(hex "$1")" ]
+}
+maximized() { prop "$1" _NET_WM_STATE | grep -Eq "MAXIMIZED|FULLSCREEN"; }
+size_of() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
+tree() { /usr/bin/python3 "$here/a11y_tree.py" "$pavik_pid" 2>/dev/null; }
+field() {  # field 1|2: the text of the converter window's amount (1) or result (2) field
+  tree | awk -F'\t' '$1 == "Da Lire a Euro e da Euro a Lire" && $2 == "text"' | sed -n "$1p" | cut -f4
+}
+amount_focused() { tree | awk -F'\t' '$1 == "Da Lire a Euro e da Euro a Lire" && $2 == "text"' | head -1 | cut -f5 | grep -q focused; }
+focused_is() { tree | awk -F'\t' -v n="$1" '$3 == n && $5 ~ /focused/' | grep -q .; }
+result_is() { [ "$(field 2)" = "$1" ]; }
+minimize() {  # minimize WINDOW KEY: by the manager's key where it has one, else by request
+  if [ -n "$2" ]; then
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1
+    keys "$2"
+  else
+    xdotool windowminimize "$1" >/dev/null 2>&1
+  fi
+}
+# Restored as a taskbar, dock or overview restores a window: a request to activate it.
+restore() { xdotool windowactivate "$1" >/dev/null 2>&1; }
+title_bar_click() {  # title_bar_click WINDOW N: N clicks in the middle of its title bar
+  local x y w top
+  x=$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print $4}')
+  y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y:/ {print $4}')
+  w=$(xwininfo -id "$1" | awk '/Width:/ {print $2}')
+  top=$(prop "$1" _NET_FRAME_EXTENTS | sed 's/.*= //' | cut -d, -f3 | tr -d ' ')
+  xdotool mousemove $((x + w / 2)) $((y - ${top:-20} / 2)) click --repeat "$2" --delay 80 1
+}
+# The task buttons of the panel: runs of the task red along its top row of pixels.
+panel_tasks() {
+  import -window root "$work/panel.png" 2>/dev/null &&
+    convert "$work/panel.png" -crop "800x1+0+$((600 - panel_height))" +repage -depth 8 txt:- |
+    awk -F'[ ]+' 'NR > 1 {red = ($3 == "#FF0000"); if (red && !was) n++; was = red} END {print n + 0}'
+}
+# The manager's title font as its settings name it: FAMILY|POINTS|bold-or-normal.
+title_font() {
+  case $manager in
+    mutter)  # GNOME's setting, "Family [Bold] Points"
+      gsettings get org.gnome.desktop.wm.preferences titlebar-font | tr -d "'" |
+        awk '{size = $NF; bold = "normal"; $NF = ""; if ($(NF - 1) == "Bold") {bold = "bold"; $(NF - 1) = ""}
+              sub(/ +$/, ""); print $0 "|" size "|" bold}' ;;
+    kwin)  # KDE's [WM] activeFont, its default where the settings have none
+      local font
+      font=$(sed -n "/^\[WM\]/,/^\[/s/^activeFont=//p" "$XDG_CONFIG_HOME/kdeglobals" 2>/dev/null)
+      echo "${font:-Noto Sans,10,-1,5,50}" | awk -F, '{print $1 "|" $2 "|" ($5 >= 63 ? "bold" : "normal")}' ;;
+    openbox)  # rc.xml's font for the active window's title
+      sed -n '/<font place="ActiveWindow">/,/<\/font>/p' /etc/xdg/openbox/rc.xml |
+        sed -n 's:.*<name>\(.*\)</name>.*:\1:p; s:.*<size>\(.*\)</size>.*:\1:p; s:.*<weight>\(.*\)</weight>.*:\1:p' |
+        paste -sd'|' ;;
+  esac
+}
+# The caption's width in pixels in that font, as fontconfig finds it, at the screen's resolution.
+caption_width() {
+  local family points weight file dpi
+  IFS='|' read -r family points weight <<<"$(title_font)"
+  file=$(fc-match -f '%{file}' "$family:weight=$([ "$weight" = bold ] && echo bold || echo regular)")
+  dpi=$(xdpyinfo | awk '/resolution:/ {sub(/x.*/, "", $2); print $2}')
+  convert -font "$file" -pointsize "$points" -density "$dpi" label:"$title" -format %w info: 2>/dev/null
+}
+# The room the manager's frame takes beside the title, in pixels, as measured on its default
+# theme: mutter's close button (the title is centred, so twice its side), Breeze's icon,
+# minimize and close buttons, openbox's icon, iconify, maximize and close (NLIMC).
+case $manager in
+  mutter) title_room=$((2 * 34)) ;;
+  kwin) title_room=$((3 * 28 + 16)) ;;
+  openbox) title_room=$((5 * 18 + 16)) ;;
+esac
+
+# --- one entry on the taskbar ---------------------------------------------------------------
+check "the program starts with its converter window active, the amount field focused" start
+[ -n "$form1" ] || { echo "$passed passed, $failed failed"; exit 1; }
+check "its one taskbar entry is the converter window ($(taskbar_windows | tr '\n' ' '))" \
+  eval "[ \"\$(taskbar_windows)\" = $(hex "$form1") ]"
+check "… whose icon name is the application title" \
+  eval "prop $form1 _NET_WM_ICON_NAME | grep -q '= \"$title\"'"
+if [ "$manager" = openbox ]; then
+  check "the panel shows one task button (counted $(panel_tasks))" wait_for eval '[ "$(panel_tasks)" = 1 ]'
+fi
+check "the manager lets it be minimized" allows "$form1" MINIMIZE
+if [ "$manager" = mutter ]; then
+  # mutter honours the window's wish (its Motif functions): no maximize box, no request taken.
+  check "… and offers no maximize" eval "! allows $form1 MAXIMIZE"
+fi
+
+# --- minimize and restore -------------------------------------------------------------------
+for how in ${minimize_key:+key} request; do
+  key=""
+  [ "$how" = key ] && key=$minimize_key
+  minimize "$form1" "$key"
+  if [ -n "$key" ] && ! wait_for iconic "$form1"; then
+    echo "note: the manager took no $key: pressed again"  # a grab still on its way, under load
+    minimize "$form1" "$key"
+  fi
+  check "minimized by $how${key:+ ($key)}" wait_for iconic "$form1"
+  restore "$form1"
+  check "… restored, active, the amount field focused" \
+    wait_for eval "mapped $form1 && active_is $form1 && amount_focused"
+done
+if [ "$manager" = openbox ]; then
+  xdotool mousemove 20 $((600 - panel_height / 2)) click 1
+  check "the panel's task minimizes it" wait_for iconic "$form1"
+  xdotool mousemove 20 $((600 - panel_height / 2)) click 1
+  check "… and restores it, active" wait_for eval "mapped $form1 && active_is $form1"
+fi
+
+# With Info open: Info goes and comes back with the converter window, and the window that had
+# the focus has it again, in front.
+keys alt+i
+info=""
+wait_for find_window Info && info=$(find_window Info)
+check "Alt+I shows Info, active" eval "[ -n '$info' ] && wait_for active_is '$info'"
+if [ -n "$info" ]; then
+  check "… which the manager lets be minimized" allows "$info" MINIMIZE
+  check "… and the program keeps one taskbar entry ($(taskbar_windows | tr '\n' ' '))" \
+    eval "[ \"\$(taskbar_windows | grep -vx $(hex "$info"))\" = $(hex "$form1") ]"
+  [ "$manager" = mutter ] || check "… Info is off the taskbar" eval "! taskbar_windows | grep -qx $(hex "$info")"
+  for last in form1 info; do
+    xdotool windowactivate --sync "${!last}" >/dev/null 2>&1
+    wait_for active_is "${!last}"
+    # The manager's key minimizes the focused window: with Info active, only Info would go.
+    key=$minimize_key
+    [ "$last" = info ] && key=""
+    minimize "$form1" "$key"
+    check "minimized with Info open and $last active${key:+ (by $key)}: Info goes with it" \
+      wait_for eval "iconic $form1 && unmapped $info"
+    restore "$form1"
+    restored() { mapped "$form1" && mapped "$info" && active_is "$1" && on_top "$1"; }
+    # openbox, asked to activate the converter window, may keep the focus there against the
+    # program's own request for Info: there the focus is on the window in front, of the two.
+    if [ "$manager" = openbox ] && [ "$last" = info ] && ! wait_for restored "$info" &&
+      restored "$form1"; then
+      echo "note: openbox kept the focus on the converter window, not on Info that had it"
+      check "… restored: both back, the converter window active and in front" restored "$form1"
+    else
+      check "… restored: both back, $last active and in front" wait_for restored "${!last}"
+    fi
+  done
+  sleep 0.5  # the manager has settled: the keys go where the focus stays
+  xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+  minimize "$form1" "$minimize_key"
+  wait_for iconic "$form1"
+  restore "$form1"
+  wait_for eval "mapped $info && active_is $form1" && wait_for amount_focused
+  sleep 0.5
+  xdotool type --delay 40 1000
+  keys Return Return
+  check "… and 1000, Enter, Enter typed after the restore converts in the converter window" \
+    eval "wait_for result_is 0.52 && mapped $info"
+  xdotool windowactivate --sync "$info" >/dev/null 2>&1
+  keys Return
+  wait_for unmapped "$info"
+fi
+
+# --- maximize: never left so ------------------------------------------------------------------
+xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+size=$(size_of "$form1")
+ways=("request" "fullscreen request")
+[ -n "$maximize_key" ] && ways+=("key $maximize_key")
+[ "$manager" = openbox ] && ways+=("double click on the title bar")
+for way in "${ways[@]}"; do
+  case $way in
+    request) wmctrl -i -r "$form1" -b add,maximized_vert,maximized_horz ;;
+    "fullscreen request") wmctrl -i -r "$form1" -b add,fullscreen ;;
+    key*) keys "$maximize_key" ;;
+    double*) title_bar_click "$form1" 2 ;;
+  esac
+  sleep 0.5
+  check "maximized by $way: back at $size (is $(size_of "$form1"))" \
+    wait_for eval "[ \"\$(size_of $form1)\" = $size ] && ! maximized $form1"
+done
+
+# --- the error box ----------------------------------------------------------------------------
+find_box() {
+  xdotool search --all --pid "$pavik_pid" --name "^$title\$" 2>/dev/null | head -1 | grep .
+}
+xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+keys ctrl+a
+xdotool type --delay 40 "+INF"
+keys Return Return
+box=""
+wait_for find_box && box=$(find_box)
+check "+INF, Enter, Enter opens the error box" test -n "$box"
+if [ -n "$box" ]; then
+  wait_for mapped "$box"
+  visible=$(prop "$box" _NET_WM_VISIBLE_NAME | sed -n 's/.*= "\(.*\)"$/\1/p')
+  check "… the caption the manager shows is the title alone (${visible:-the title itself})" \
+    test "${visible:-$title}" = "$title"
+  caption=$(caption_width)
+  extents=$(prop "$box" _NET_FRAME_EXTENTS | sed 's/.*= //' | tr -d ' ')
+  box_width=$(($(xwininfo -id "$box" | awk '/Width:/ {print $2}') + ${extents%%,*} + $(echo "$extents" | cut -d, -f2)))
+  check "… whole: the box is $box_width wide, the caption ${caption:-?} in the title font ($(title_font)) + $((title_room))" \
+    test "$box_width" -ge $((${caption:-999} + title_room))
+  check "… no maximize offered" eval "! allows $box MAXIMIZE"
+  # mutter honours the box's wish; kwin and openbox offer minimize to every dialog.
+  [ "$manager" = mutter ] && check "… no minimize offered" eval "! allows $box MINIMIZE"
+  check "… it has the focus" wait_for active_is "$box"
+  keys Return
+  check "Enter closes it" wait_for eval "! find_box"
+  check "… the converter window active again, the focus on the button that was pressed" \
+    wait_for eval "active_is $form1 && focused_is 'Da Lire a Euro'"
+fi
+
+# --- the exit statuses ------------------------------------------------------------------------
+keys alt+i
+wait_for eval "find_window Info && mapped \$(find_window Info)"
+xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+keys alt+F4
+finish
+check "closing the converter window with Info open ends with status 0 (got $status)" test "$status" = 0
+start
+keys alt+f
+sleep 0.3
+keys e
+finish
+check "File > Esci ends with status 1 (got $status)" test "$status" = 1
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
