@@ -66,6 +66,12 @@ settled() {  # settled: something was heard since the mark, and nothing more for
   sleep 0.8
   [ "$(wc -l <"$work/spoken")" = "$before" ]
 }
+quiet() {  # quiet: nothing more heard for 1.5 s (within 10 s)
+  local before
+  before=$(wc -l <"$work/spoken")
+  sleep 1.5
+  [ "$(wc -l <"$work/spoken")" = "$before" ]
+}
 step() {  # step NAME KEYS...: presses the keys, waits for the speech to settle, records it
   local name=$1
   shift
@@ -170,6 +176,10 @@ road() {
   check "… never refusing the window" never_says "$review_refused"
   step "Enter (Info's OK)" Return
   check "Info's OK: back to the amount field" says "$amount_said"
+  # The window manager and the program may pass the activation back and forth a moment
+  # longer (the window is then announced again): the menu is opened once all is still.
+  wait_for eval '[ "$(xdotool getactivewindow)" = "$form1" ]'
+  wait_for quiet
   step "Alt+F" alt+f
   check "Alt+F: the menu's item" says "Esci."
   step "Escape" Escape
