@@ -24,7 +24,6 @@ source "$here/harness.sh" "$@"
 
 server_pid=""
 wm_pid=""
-panel_pid=""
 stop_at_exit=(pavik_pid panel_pid wm_pid server_pid)
 
 # --- the session: X server on a free display, the manager, its keys' daemon -------------------
@@ -57,34 +56,8 @@ if [ "$manager" = kwin ]; then
   }
   wait_for kwin_shortcuts || wait_for kwin_shortcuts || echo "note: kwin's shortcuts are not registered"
 fi
-panel_height=30
 if [ "$manager" = openbox ]; then
-  cat >"$work/tint2rc" <<PANEL
-panel_items = T
-panel_size = 100% $panel_height
-panel_position = bottom center horizontal
-rounded = 0
-border_width = 0
-background_color = #000000 100
-border_color = #000000 0
-rounded = 0
-border_width = 0
-background_color = #ff0000 100
-border_color = #000000 0
-panel_background_id = 1
-taskbar_background_id = 0
-task_background_id = 2
-task_active_background_id = 2
-task_iconified_background_id = 2
-taskbar_padding = 0 0 10
-task_text = 1
-task_icon = 0
-task_maximum_size = 250 $panel_height
-mouse_left = toggle_iconify
-PANEL
-  tint2 -c "$work/tint2rc" >"$work/tint2.log" 2>&1 &
-  panel_pid=$!
-  wait_for eval 'xdotool search --class tint2' || { echo "FAIL: the panel did not start"; exit 1; }
+  start_panel || { echo "FAIL: the panel did not start"; exit 1; }
 fi
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
@@ -160,12 +133,6 @@ title_bar_click() {  # title_bar_click WINDOW N: N clicks in the middle of its t
   w=$(xwininfo -id "$1" | awk '/Width:/ {print $2}')
   top=$(prop "$1" _NET_FRAME_EXTENTS | sed 's/.*= //' | cut -d, -f3 | tr -d ' ')
   xdotool mousemove $((x + w / 2)) $((y - ${top:-20} / 2)) click --repeat "$2" --delay 80 1
-}
-# The task buttons of the panel: runs of the task red along its top row of pixels.
-panel_tasks() {
-  import -window root "$work/panel.png" 2>/dev/null &&
-    convert "$work/panel.png" -crop "800x1+0+$((600 - panel_height))" +repage -depth 8 txt:- |
-    awk -F'[ ]+' 'NR > 1 {red = ($3 == "#FF0000"); if (red && !was) n++; was = red} END {print n + 0}'
 }
 # The manager's title font as its settings name it: FAMILY|POINTS|bold-or-normal.
 title_font() {

@@ -30,7 +30,6 @@ source "$here/harness.sh" "$@"
 
 server_pid=""
 wm_pid=""
-panel_pid=""
 listener_pid=""
 stop_at_exit=(listener_pid pavik_pid panel_pid wm_pid server_pid)
 
@@ -39,39 +38,7 @@ export HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
 chmod 700 "$work"
 start_display 90 190 openbox --sm-disable || exit 1
-# The panel along the bottom edge: each task button a red box, 10 pixels apart, with the
-# window's title in white; a click on a task iconifies it when it is active and activates it
-# otherwise, as in tint2's own default configuration.
-panel_height=30
-cat >"$work/tint2rc" <<PANEL
-panel_items = T
-panel_size = 100% $panel_height
-panel_position = bottom center horizontal
-panel_padding = 0 0 0
-rounded = 0
-border_width = 0
-background_color = #000000 100
-border_color = #000000 0
-rounded = 0
-border_width = 0
-background_color = #ff0000 100
-border_color = #000000 0
-panel_background_id = 1
-taskbar_background_id = 0
-task_background_id = 2
-task_active_background_id = 2
-task_iconified_background_id = 2
-taskbar_padding = 0 0 10
-task_text = 1
-task_icon = 0
-task_font_color = #ffffff 100
-task_maximum_size = 250 $panel_height
-task_padding = 4 0 4
-mouse_left = toggle_iconify
-PANEL
-tint2 -c "$work/tint2rc" >"$work/tint2.log" 2>&1 &
-panel_pid=$!
-wait_for eval 'xdotool search --class tint2 >/dev/null' || { echo "FAIL: the panel did not start"; exit 1; }
+start_panel || { echo "FAIL: the panel did not start"; exit 1; }
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset QT_QPA_PLATFORM
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
@@ -131,12 +98,6 @@ field_box() { tree | awk -F'\t' -v w="$a11y_name" '$1 == w && $2 == "text"' | se
 result_contrast() {
   import -window root "$work/screen.png" 2>/dev/null &&
     /usr/bin/python3 "$here/contrast.py" "$work/screen.png" $(field_box 2) | cut -d' ' -f1
-}
-# The panel's task buttons: runs of the task red along the panel's top row of pixels.
-panel_tasks() {
-  import -window root "$work/panel.png" 2>/dev/null &&
-    convert "$work/panel.png" -crop "800x1+0+$((600 - panel_height))" +repage -depth 8 txt:- |
-    awk -F'[ ]+' 'NR > 1 {red = ($3 == "#FF0000"); if (red && !was) n++; was = red} END {print n + 0}'
 }
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a + 0 >= b + 0)}'; }
 heard() { grep -qxF "$1" "$work/heard"; }

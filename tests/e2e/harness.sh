@@ -80,3 +80,48 @@ start_display() {  # start_display FIRST LAST WM [ARGS...]: sets DISPLAY, server
   wait_for eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     { echo "FAIL: the window manager did not start"; return 1; }
 }
+
+# The panel along the bottom edge of the 800 x 600 screen (tint2, which labels its task buttons
+# with the window's title): each task button a red box, 10 pixels apart, with the window's title
+# in white; a click on a task iconifies it when it is active and activates it otherwise, as in
+# tint2's own default configuration. start_panel starts it (its pid in panel_pid) and is true
+# once it is there; panel_tasks counts its task buttons.
+panel_height=30
+panel_pid=""
+start_panel() {
+  cat >"$work/tint2rc" <<PANEL
+panel_items = T
+panel_size = 100% $panel_height
+panel_position = bottom center horizontal
+panel_padding = 0 0 0
+rounded = 0
+border_width = 0
+background_color = #000000 100
+border_color = #000000 0
+rounded = 0
+border_width = 0
+background_color = #ff0000 100
+border_color = #000000 0
+panel_background_id = 1
+taskbar_background_id = 0
+task_background_id = 2
+task_active_background_id = 2
+task_iconified_background_id = 2
+taskbar_padding = 0 0 10
+task_text = 1
+task_icon = 0
+task_font_color = #ffffff 100
+task_maximum_size = 250 $panel_height
+task_padding = 4 0 4
+mouse_left = toggle_iconify
+PANEL
+  tint2 -c "$work/tint2rc" >"$work/tint2.log" 2>&1 &
+  panel_pid=$!
+  wait_for eval 'xdotool search --class tint2'
+}
+# The panel's task buttons: runs of the task red along the panel's top row of pixels.
+panel_tasks() {
+  import -window root "$work/panel.png" 2>/dev/null &&
+    convert "$work/panel.png" -crop "800x1+0+$((600 - panel_height))" +repage -depth 8 txt:- |
+    awk -F'[ ]+' 'NR > 1 {red = ($3 == "#FF0000"); if (red && !was) n++; was = red} END {print n + 0}'
+}
