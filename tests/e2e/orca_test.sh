@@ -32,6 +32,9 @@ export HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_D
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 chmod 700 "$work"
 start_display 200 300 openbox --sm-disable || exit 1
+# The accessibility bus, started by the session bus, puts its socket in XDG_RUNTIME_DIR: the
+# test's own, not the one that every session of this user would share.
+dbus-update-activation-environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME DISPLAY
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
   >/dev/null 2>&1
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
@@ -160,6 +163,7 @@ road() {
   check "back in the amount field: +INF whole" says "$inf_selected"
   check "… and the result and unit the screen shows" says "$failed_said"
 
+  wait_for quiet
   step "Alt+I" alt+i
   check "Alt+I: the Info dialog" mentions "$info_said"
   check "… its name and version" mentions "$info_name"
@@ -174,6 +178,7 @@ road() {
   step "flat review: line below" KP_9
   check "… and the line with the button" mentions OK
   check "… never refusing the window" never_says "$review_refused"
+  wait_for quiet
   step "Enter (Info's OK)" Return
   check "Info's OK: back to the amount field" says "$amount_said"
   # The window manager and the program may pass the activation back and forth a moment
