@@ -150,6 +150,7 @@ def read_window(source):
         "class_name": root.findtext("class"),
         "name": top.get("name"),
         "caption": prop_text(top, "windowTitle", ""),
+        "accessible_name": prop_text(top, "accessibleName", ""),
         "client_area": client[0],
         "left": number("designLeft"),
         "top": number("designTop"),

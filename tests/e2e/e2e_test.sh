@@ -22,8 +22,8 @@ designed() { python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sy
 client_width=$(designed client_width)
 client_height=$(designed client_height)
 [ -n "$client_width" ] && [ -n "$client_height" ] || { echo "FAIL: no client area in $layout"; exit 1; }
-# The converter window's name for screen readers: the layout's first accessibleName, the window's.
-a11y_name=$(sed -n '/<property name="accessibleName">/{n;s:.*<string>\(.*\)</string>.*:\1:p;q}' "$layout")
+# The converter window's name for screen readers, as its layout gives it.
+a11y_name=$(designed accessible_name)
 [ -n "$a11y_name" ] || { echo "FAIL: no accessible name for the window in $layout"; exit 1; }
 
 source "$here/harness.sh" "$@"
