@@ -49,8 +49,8 @@ web: deps
 	@cmake --build --preset wasm -j $(JOBS) --target pavik_web
 	@echo "The page is in build/wasm/web"
 
-# The page served on this machine only, at the address printed (PAVIK_WEB_PORT=8000 for a
-# fixed port).
+# The page served on this machine only, at the address printed: port 8000 where it is free
+# (PAVIK_WEB_PORT=N for another one).
 run-web: web
 	@tools/serve-web build/wasm/web
 

@@ -6,6 +6,7 @@
 #include "core/euro_text.h"
 #include "core/lire_text.h"
 #include "core/parse_amount.h"
+#include "core/spoken_text.h"
 
 namespace pavik {
 
@@ -15,20 +16,25 @@ std::string ShownResult(std::string text) {
 }
 
 void Form1Handlers::Button1Click() {
-  Convert(kEuroUnit, ConvertLireToEuro, [](double euro) { return FormatEuroText(euro); });
+  // The euro text has no group marks: it is spoken as it is shown.
+  const auto euro_text = [](double euro) { return FormatEuroText(euro); };
+  Convert(kEuroUnit, ConvertLireToEuro, euro_text, euro_text);
 }
 
 void Form1Handlers::Button2Click() {
-  Convert(kLireUnit, ConvertEuroToLire, [](double lire) { return FormatLireText(lire); });
+  Convert(
+      kLireUnit, ConvertEuroToLire, [](double lire) { return FormatLireText(lire); },
+      [](double lire) { return SpokenLireText(lire); });
 }
 
 void Form1Handlers::Convert(std::string_view unit, double (*convert)(double),
-                            std::string (*format)(double)) {
+                            std::string (*format)(double), std::string (*speak)(double)) {
   const std::string text = view_.Text(Form1Control::Edit1);
   const double amount = ParseAmount(text);
   view_.SetText(Form1Control::Label2, unit);
   const double result = convert(amount);
   view_.SetText(Form1Control::Edit2, ShownResult(format(result)));
+  view_.SetSpokenResult(ShownResult(speak(result)));
   view_.FocusControl(Form1Control::Edit1);
   view_.Converted();
 }

@@ -51,6 +51,9 @@ class Form1View {
   // Told after a conversion has shown its result and given the focus back, also when the
   // result is the one shown before (a screen reader announces it); by default nothing.
   virtual void Converted() {}
+  // With each result shown in Edit2: the same result as a screen reader is to be told it, one
+  // number without group marks or currency symbol (core/spoken_text.h); by default nothing.
+  virtual void SetSpokenResult(std::string_view /*spoken*/) {}
 };
 
 class Form1Handlers {
@@ -71,7 +74,8 @@ class Form1Handlers {
   void MenuClick(Form1MenuItem item);
 
  private:
-  void Convert(std::string_view unit, double (*convert)(double), std::string (*format)(double));
+  void Convert(std::string_view unit, double (*convert)(double), std::string (*format)(double),
+               std::string (*speak)(double));
 
   Form1View& view_;
 };

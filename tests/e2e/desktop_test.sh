@@ -111,9 +111,9 @@ size_of() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {p
 keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
 tree() { /usr/bin/python3 "$here/a11y_tree.py" "$pavik_pid" 2>/dev/null; }
 field() {  # field 1|2: the text of the converter window's amount (1) or result (2) field
-  tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"' | sed -n "$1p" | cut -f4
+  tree | awk -F'\t' '$1 == "Da Lire a Euro e da Euro a Lire" && $2 == "text"' | sed -n "$1p" | cut -f4
 }
-amount_focused() { tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"' | head -1 | cut -f5 | grep -q focused; }
+amount_focused() { tree | awk -F'\t' '$1 == "Da Lire a Euro e da Euro a Lire" && $2 == "text"' | head -1 | cut -f5 | grep -q focused; }
 focused_is() { tree | awk -F'\t' -v n="$1" '$3 == n && $5 ~ /focused/' | grep -q .; }
 result_is() { [ "$(field 2)" = "$1" ]; }
 minimize() {  # minimize WINDOW KEY: by the manager's key where it has one, else by request
@@ -298,7 +298,7 @@ if [ -n "$box" ]; then
   keys Return
   check "Enter closes it" wait_for eval "! find_box"
   check "… the converter window active again, the focus on the button that was pressed" \
-    wait_for eval "active_is $form1 && focused_is 'Lire -> Euro'"
+    wait_for eval "active_is $form1 && focused_is 'Da Lire a Euro'"
 fi
 
 # --- the exit statuses ------------------------------------------------------------------------

@@ -22,6 +22,9 @@ designed() { sed -n "s:.*name=\"$1\".*<number>\([0-9]*\)</number>.*:\1:p" "$layo
 client_width=$(designed clientWidth)
 client_height=$(designed clientHeight)
 [ -n "$client_width" ] && [ -n "$client_height" ] || { echo "FAIL: no client area in $layout"; exit 1; }
+# The converter window's name for screen readers: the layout's first accessibleName, the window's.
+a11y_name=$(sed -n '/<property name="accessibleName">/{n;s:.*<string>\(.*\)</string>.*:\1:p;q}' "$layout")
+[ -n "$a11y_name" ] || { echo "FAIL: no accessible name for the window in $layout"; exit 1; }
 
 source "$here/harness.sh" "$@"
 
@@ -31,25 +34,10 @@ listener_pid=""
 stop_at_exit=(listener_pid pavik_pid panel_pid wm_pid server_pid)
 
 # --- the session: X server, window manager, accessibility bus ---------------------------------
-for display in $(seq 90 190); do
-  [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] && continue
-  Xvfb ":$display" -screen 0 800x600x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  server_pid=$!
-  if wait_for test -e "/tmp/.X11-unix/X$display" && kill -0 "$server_pid" 2>/dev/null; then
-    break
-  fi
-  kill "$server_pid" 2>/dev/null
-  server_pid=""
-done
-[ -n "$server_pid" ] || { echo "FAIL: no X server could be started"; exit 1; }
-export DISPLAY=":$display"
 export HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
 chmod 700 "$work"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-  { echo "FAIL: the window manager did not start"; exit 1; }
+start_display 90 190 openbox --sm-disable || exit 1
 start_panel || { echo "FAIL: the panel did not start"; exit 1; }
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset QT_QPA_PLATFORM
@@ -77,14 +65,14 @@ tree() { /usr/bin/python3 "$here/a11y_tree.py" "$pavik_pid" 2>/dev/null; }
 field_column() {  # field_column Edit1|Edit2 COLUMN: that column of its row in the tree
   local n=1
   [ "$1" = Edit2 ] && n=2
-  tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"' | sed -n "${n}p" | cut -f"$2"
+  tree | awk -F'\t' -v w="$a11y_name" '$1 == w && $2 == "text"' | sed -n "${n}p" | cut -f"$2"
 }
 field() { field_column "$1" 4; }         # its text
 field_states() { field_column "$1" 5; }  # its states
-has_field() { [ -n "$(tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"')" ]; }
-unit_label() { tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "label" && ($3 == "Euro" || $3 == "Lire") {print $3}'; }
+has_field() { [ -n "$(tree | awk -F'\t' -v w="$a11y_name" '$1 == w && $2 == "text"')" ]; }
+unit_label() { tree | awk -F'\t' -v w="$a11y_name" '$1 == w && $2 == "label" && ($3 == "Euro" || $3 == "Lire") {print $3}'; }
 field_is() { [ "$(field "$1")" = "$2" ]; }
-focused_is() { tree | awk -F'\t' -v n="$1" '$1 == "Lire <-> Euro" && $3 == n && $5 ~ /focused/' | grep -q .; }
+focused_is() { tree | awk -F'\t' -v w="$a11y_name" -v n="$1" '$1 == w && $3 == n && $5 ~ /focused/' | grep -q .; }
 amount_focused() { field_states Edit1 | grep -q focused; }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 mapped() { xwininfo -id "$1" | grep -q "IsViewable"; }
@@ -105,7 +93,7 @@ click_maximize_button() {
   xdotool mousemove $((x + w + $(echo "$extents" | cut -d, -f2) - 27)) $((y - 10)) click 1
 }
 # The box of the n-th text field of the converter window on the screen: X Y WIDTH HEIGHT.
-field_box() { tree | awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"' | sed -n "${1}p" | cut -f6 | tr ',' ' '; }
+field_box() { tree | awk -F'\t' -v w="$a11y_name" '$1 == w && $2 == "text"' | sed -n "${1}p" | cut -f6 | tr ',' ' '; }
 # The contrast of the result field's text against its ground, from a screenshot of the screen.
 result_contrast() {
   import -window root "$work/screen.png" 2>/dev/null &&
@@ -158,7 +146,7 @@ xdotool windowactivate --sync "$form1" >/dev/null 2>&1
 named() { tree | awk -F'\t' -v r="$1" -v n="$2" '$2 == r && $3 == n' | grep -q .; }
 check "the amount field is named \"Importo da convertire\"" named text "Importo da convertire"
 check "the result field is named by its unit, Euro" named text Euro
-check "the buttons carry their captions" eval 'named "push button" "Lire -> Euro" && named "push button" "Euro -> Lire"'
+check "the buttons are named in words for their arrows" eval 'named "push button" "Da Lire a Euro" && named "push button" "Da Euro a Lire"'
 /usr/bin/python3 "$here/a11y_listen.py" "$pavik_pid" >"$work/heard" 2>/dev/null &
 listener_pid=$!
 wait_for grep -q ready "$work/heard"
@@ -176,7 +164,7 @@ keys Tab Tab Return
 check "Tab, Tab, Enter converts 1000 euro to lire" wait_for field_is Edit2 1,936,270
 check "… the unit label reads Lire" eval "[ \"\$(unit_label)\" = Lire ]"
 check "… the result field is named Lire" named text Lire
-check "… a screen reader hears \"1,936,270 Lire\"" wait_for heard "$(printf '1,936,270 Lire\tImporto da convertire')"
+check "… a screen reader hears \"1936270 Lire\", one number" wait_for heard "$(printf '1936270 Lire\tImporto da convertire')"
 keys Tab Tab Left space
 check "Tab, Tab, Left, Space converts lire to euro again" wait_for field_is Edit2 0.52
 keys Escape
@@ -233,7 +221,7 @@ if [ -n "$box" ]; then
   check "Enter closes it" wait_for eval "! find_box >/dev/null"
   check "… and the converter window is active and usable again" wait_for eval \
     "[ \"\$(xdotool getactivewindow)\" = $form1 ] && field_states Edit1 | grep -q sensitive"
-  check "… the focus on the button that was pressed" wait_for focused_is "Lire -> Euro"
+  check "… the focus on the button that was pressed" wait_for focused_is "Da Lire a Euro"
 fi
 
 # --- ending: closing the window with Info shown, File > Esci ---------------------------------

@@ -7,6 +7,7 @@
 # removed at exit; each variable named in `stop_at_exit` holds a process id or nothing, and
 # those processes are killed at exit, in that order. `check` counts in `passed` and `failed`;
 # `finish` waits for the program that `pavik_pid` names to end and sets `status`.
+# `start_display` starts a virtual X server on a free display and a window manager on it.
 
 if [ -z "${PAVIK_E2E_IN_BUS:-}" ]; then
   export PAVIK_E2E_IN_BUS=1
@@ -28,7 +29,7 @@ trap cleanup EXIT
 
 passed=0
 failed=0
-check() {  # check DESCRIPTION COMMAND...
+check() {  # check DESCRIPTION COMMAND...: true when the command succeeded
   local what=$1
   shift
   if "$@"; then
@@ -37,6 +38,7 @@ check() {  # check DESCRIPTION COMMAND...
   else
     failed=$((failed + 1))
     echo "FAIL: $what"
+    return 1
   fi
 }
 wait_for() {  # wait_for COMMAND...: true once COMMAND succeeds, within 10 s
@@ -54,6 +56,29 @@ finish() {  # finish: sets status to the program's exit status, once it ended (w
   wait "$pavik_pid"
   status=$?
   pavik_pid=""
+}
+start_display() {  # start_display FIRST LAST WM [ARGS...]: sets DISPLAY, server_pid, wm_pid
+  # Xvfb on the first free display from FIRST to LAST (others start theirs at the same time),
+  # then the window manager, ready once it has claimed the screen; false, saying why, if not.
+  local first=$1 last=$2 display
+  shift 2
+  server_pid=""
+  for display in $(seq "$first" "$last"); do
+    [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] && continue
+    Xvfb ":$display" -screen 0 800x600x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    server_pid=$!
+    if wait_for test -e "/tmp/.X11-unix/X$display" && kill -0 "$server_pid" 2>/dev/null; then
+      break
+    fi
+    kill "$server_pid" 2>/dev/null
+    server_pid=""
+  done
+  [ -n "$server_pid" ] || { echo "FAIL: no X server could be started"; return 1; }
+  export DISPLAY=":$display"
+  "$@" >"$work/$1.log" 2>&1 &
+  wm_pid=$!
+  wait_for eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    { echo "FAIL: the window manager did not start"; return 1; }
 }
 
 # The panel along the bottom edge of the 800 x 600 screen (tint2, which labels its task buttons

@@ -38,7 +38,7 @@ form1=""
 find_form1() { form1=$(xdotool search --all --pid "$pavik_pid" --name '^Lire <-> Euro$' 2>/dev/null | head -1); [ -n "$form1" ]; }
 field() {  # field N: the text of the converter window's Nth text field
   /usr/bin/python3 "$here/a11y_tree.py" "$pavik_pid" 2>/dev/null |
-    awk -F'\t' '$1 == "Lire <-> Euro" && $2 == "text"' | sed -n "$1p" | cut -f4
+    awk -F'\t' '$1 == "Da Lire a Euro e da Euro a Lire" && $2 == "text"' | sed -n "$1p" | cut -f4
 }
 amount_is() { [ "$(field 1)" = "$1" ]; }
 result_is() { [ "$(field 2)" = "$1" ]; }

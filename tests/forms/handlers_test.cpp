@@ -41,6 +41,9 @@ class FakeForm1 : public Form1View {
   void ShowInfo() override { log.emplace_back("ShowInfo"); }
   void Halt(int status) override { log.push_back("Halt " + std::to_string(status)); }
   void Converted() override { log.emplace_back("Converted"); }
+  void SetSpokenResult(std::string_view spoken) override {
+    log.push_back("SetSpokenResult " + std::string(spoken));
+  }
 
   static std::string Name(Form1Control control) {
     return kForm1Layout.controls[static_cast<std::size_t>(control)].name;
@@ -81,15 +84,18 @@ TEST_F(Form1HandlersTest, ConversionRowsShowUnitAndResultAndFocusTheAmount) {
     char decimal_mark;
     std::string_view unit;
     std::string result;
+    std::string spoken;  // as a screen reader is told it: no group marks, no symbol
   };
   const std::vector<Row> rows = {
-      {"", Form1Control::Button1, '.', "Euro", "0"},
-      {"", Form1Control::Button2, '.', "Lire", FormatLireText(0, RegionalSettings)},
-      {"1000", Form1Control::Button1, '.', "Euro", "0.52"},
-      {"1000", Form1Control::Button1, ',', "Euro", "0,52"},
-      {"1", Form1Control::Button2, '.', "Lire", FormatLireText(1936, RegionalSettings)},
-      {"1,5", Form1Control::Button2, '.', "Lire", FormatLireText(1936, RegionalSettings)},
-      {"2000000", Form1Control::Button1, ',', "Euro", "1032,91"},
+      {"", Form1Control::Button1, '.', "Euro", "0", "0"},
+      {"", Form1Control::Button2, '.', "Lire", FormatLireText(0, RegionalSettings), "0"},
+      {"1000", Form1Control::Button1, '.', "Euro", "0.52", "0.52"},
+      {"1000", Form1Control::Button1, ',', "Euro", "0,52", "0,52"},
+      {"1", Form1Control::Button2, '.', "Lire", FormatLireText(1936, RegionalSettings), "1936"},
+      {"1,5", Form1Control::Button2, '.', "Lire", FormatLireText(1936, RegionalSettings), "1936"},
+      {"1000", Form1Control::Button2, '.', "Lire", FormatLireText(1936270, RegionalSettings),
+       "1936270"},
+      {"2000000", Form1Control::Button1, ',', "Euro", "1032,91", "1032,91"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.amount) + (row.button == Form1Control::Button1 ? " L>E" : " E>L"));
@@ -100,10 +106,11 @@ TEST_F(Form1HandlersTest, ConversionRowsShowUnitAndResultAndFocusTheAmount) {
     EXPECT_EQ(view_.texts[Form1Control::Edit2], row.result);
     EXPECT_EQ(view_.texts[Form1Control::Edit1], row.amount);  // never changed by a conversion
     EXPECT_EQ(view_.focus, Form1Control::Edit1);
-    // In the order of the algorithm: unit, result, focus back to the amount, then told.
-    const std::vector<std::string> expected = {"SetText Label2 " + std::string(row.unit),
-                                               "SetText Edit2 " + row.result, "FocusControl Edit1",
-                                               "Converted"};
+    // In the order of the algorithm: unit, result and its spoken form, focus back to the
+    // amount, then told.
+    const std::vector<std::string> expected = {
+        "SetText Label2 " + std::string(row.unit), "SetText Edit2 " + row.result,
+        "SetSpokenResult " + row.spoken, "FocusControl Edit1", "Converted"};
     EXPECT_EQ(view_.log, expected);
   }
 }

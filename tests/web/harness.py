@@ -6,8 +6,10 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -86,3 +88,14 @@ def wait_for(condition, timeout=20, step=0.05, what="the page"):
         if time.monotonic() > deadline:
             raise AssertionError("timed out waiting for %s" % what)
         time.sleep(step)
+
+
+# The page's folder, the first argument of a test script (set by main()).
+FOLDER = None
+
+
+def main():
+    """Runs the calling script's tests on the page folder named by its first argument."""
+    global FOLDER
+    FOLDER = sys.argv.pop(1)
+    unittest.main(module="__main__", verbosity=2)

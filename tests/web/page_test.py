@@ -14,9 +14,9 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
 from harness import Browser, PageServer, wait_for  # noqa: E402
 
-FOLDER = None
 TITLE = os.environ.get("PAVIK_APPLICATION_TITLE", "")
 
 
@@ -27,7 +27,7 @@ class PageCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.server = PageServer(FOLDER)
+        cls.server = PageServer(harness.FOLDER)
         cls.browser = Browser(cls.language)
         cls.driver = cls.browser.driver
 
@@ -255,16 +255,12 @@ class EnglishBrowser(PageCase):
 
     def test_the_browsers_own_language_gives_the_settings(self):
         self.open()
+        self.convert("1000")
+        self.assertEqual(self.value("Form1-Edit2"), "0.52")
         self.convert("1", "euro")
         self.assertEqual(self.value("Form1-Edit2"), "$1,936")
         self.assertEqual(self.js("return document.documentElement.lang"), "it", "the page stays Italian")
 
 
-def main():
-    global FOLDER
-    FOLDER = sys.argv.pop(1)
-    unittest.main(verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    harness.main()

@@ -12,9 +12,9 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
 from harness import Browser, PageServer, wait_for  # noqa: E402
 
-FOLDER = None
 TITLE = os.environ.get("PAVIK_APPLICATION_TITLE", "")
 
 
@@ -30,7 +30,7 @@ def convert_1000(driver):
 class Shell(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = PageServer(FOLDER)
+        cls.server = PageServer(harness.FOLDER)
         cls.browser = Browser("it-IT")
         cls.driver = cls.browser.driver
         cls.driver.get(cls.server.address)
@@ -114,11 +114,5 @@ class Shell(unittest.TestCase):
         self.assertEqual(convert_1000(self.driver), "0,52")
 
 
-def main():
-    global FOLDER
-    FOLDER = sys.argv.pop(1)
-    unittest.main(verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    harness.main()

@@ -7,6 +7,13 @@
 // next (Right, Down) or previous (Left, Up) control of the same parent that can take it, in tab
 // order, around the end. A focused TButton with autoDefault is drawn and acts as the default
 // button until it loses the focus.
+//
+// For screen readers a TEdit is a text field whose whole text is one run of attributes (the
+// field has one font and colour), so that a reader that builds the spoken line from the runs
+// reads the text whole. When the focus leaves it by the keyboard or the program, its selection
+// is kept, only no longer drawn (the focus comes back to a field wholly selected anyway): a
+// reader announces every change of a field's selection, also one made as the focus leaves, and
+// would say "text unselected" at every Tab.
 #pragma once
 
 #include <QLabel>
@@ -40,8 +47,17 @@ class TEdit : public QLineEdit {
  public:
   explicit TEdit(QWidget* parent = nullptr);
 
+  // The box of the character at `offset` on the screen, empty beyond the text.
+  QRect CharacterBox(int offset) const;
+
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void HideSelection(bool hide);
+
+  bool selection_hidden_ = false;
 };
 
 class TButton : public QPushButton {

@@ -39,6 +39,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   ui_->Edit1->installEventFilter(this);
   ui_->Edit1->setAccessibleName(QStringLiteral("Importo da convertire"));
   ui_->Edit2->setAccessibleName(ui_->Label2->text());
+  spoken_result_ = ui_->Edit2->text();
+  DescribeResult();
   KeepResultReadable();
 
   // The window opens with the amount field focused and its "0" selected, so that typing
@@ -141,8 +143,13 @@ void TForm1::SetText(Form1Control control, std::string_view text) {
   const QString shown = ShownText(text);
   if (auto* label = qobject_cast<TLabel*>(Control(control))) {
     label->SetCaption(shown);
-    // The result field is named by its unit for screen readers.
-    if (control == Form1Control::Label2) ui_->Edit2->setAccessibleName(shown);
+    // The result field is named by its unit for screen readers, and what they say of the
+    // result follows the screen also when the conversion then fails: the result shown
+    // before, with the unit shown now.
+    if (control == Form1Control::Label2) {
+      ui_->Edit2->setAccessibleName(shown);
+      DescribeResult();
+    }
   } else if (auto* plain = qobject_cast<QLabel*>(Control(control))) {
     if (shown != plain->text()) plain->setText(shown);
   } else if (auto* edit = qobject_cast<QLineEdit*>(Control(control))) {
@@ -164,11 +171,23 @@ void TForm1::Halt(int status) {
   if (Application != nullptr) Application->Halt(status);
 }
 
+void TForm1::SetSpokenResult(std::string_view spoken) { spoken_result_ = ShownText(spoken); }
+
+QString TForm1::ResultDescription() const {
+  return spoken_result_ + QLatin1Char(' ') + ui_->Label2->text();
+}
+
+void TForm1::DescribeResult() {
+  if (ui_->Edit1->accessibleDescription() != ResultDescription()) {
+    ui_->Edit1->setAccessibleDescription(ResultDescription());
+  }
+}
+
 void TForm1::Converted() {
   // Screen readers speak a change of the focused control's description. Announced every
   // time, also when the text is the one shown before: the user asked for a result.
   ui_->Edit1->setAccessibleDescription(QString());
-  ui_->Edit1->setAccessibleDescription(ui_->Edit2->text() + QLatin1Char(' ') + ui_->Label2->text());
+  ui_->Edit1->setAccessibleDescription(ResultDescription());
 }
 
 }  // namespace pavik

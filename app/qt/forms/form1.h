@@ -10,8 +10,9 @@
 // and where a manager maximizes it anyway it goes back to its normal state at once. The result
 // field takes no input, yet its text is drawn in the window's text colour on the window's
 // ground, readable in any palette. For screen readers the amount field is named "Importo da
-// convertire", the result field by its unit, and every result is announced on the focused
-// amount field (its description becomes the result and its unit).
+// convertire", the result field by its unit, and the amount field's description is always the
+// result and the unit that the window shows, the result as a screen reader is to be told it
+// (forms/form1.h); every result is announced on the focused amount field as a new description.
 #pragma once
 
 #include <memory>
@@ -51,10 +52,14 @@ class TForm1 : public QMainWindow, private Form1View {
   void ShowInfo() override;
   void Halt(int status) override;
   void Converted() override;
+  void SetSpokenResult(std::string_view spoken) override;
 
   void KeepResultReadable();
+  QString ResultDescription() const;  // the result as spoken, and the unit shown
+  void DescribeResult();
 
   std::unique_ptr<Ui::TForm1> ui_;
+  QString spoken_result_;  // the result shown, as a screen reader is told it
   Form1Handlers handlers_{*this};
 };
 

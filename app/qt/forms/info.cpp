@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QShowEvent>
+#include <QStringList>
 
 #include "app/qt/shell/guard.h"
 #include "app/qt/forms/glyphs.h"
@@ -25,6 +26,20 @@ QAccessibleInterface* InfoAccessible(const QString& class_name, QObject* object)
   return widget != nullptr ? new QAccessibleWidget(widget, QAccessible::Dialog) : nullptr;
 }
 
+// Screen readers keep the states they have once read of an object, and learn of a change of
+// them only from the toolkit's events; the toolkit tells "showing" when a window appears but
+// never "visible", which a reader's review then finds missing. Made anew, the window and its
+// controls are objects the reader has not read yet, and it reads their states as they are.
+void RenewAccessibleObjects(QWidget* window) {
+  QList<QWidget*> widgets = window->findChildren<QWidget*>();
+  widgets.prepend(window);
+  for (QWidget* widget : widgets) {
+    if (QAccessibleInterface* object = QAccessible::queryAccessibleInterface(widget)) {
+      QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(object));
+    }
+  }
+}
+
 }  // namespace
 
 TInfo::TInfo(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TInfo>()) {
@@ -40,6 +55,11 @@ TInfo::TInfo(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TInfo>
   ui_->setupUi(this);
   ui_->BitBtn1->setIcon(OkGlyph());
   ui_->Image1->setAccessibleName(QStringLiteral("Icona di Pavik"));
+  // A screen reader reads a dialog's labels of three words and more when it opens, and its
+  // description: the description holds the rest of what the window shows, in reading order.
+  setAccessibleDescription(QStringList{ui_->Label1->text().trimmed(), ui_->Label4->text(),
+                                       ui_->Label5->text(), ui_->Image1->accessibleName()}
+                               .join(QStringLiteral(", ")));
   ShowSharpImage();
   // The frame sits under the labels it surrounds, which it draws no ground over.
   ui_->Bevel1->lower();
@@ -57,6 +77,7 @@ TInfo::~TInfo() {
 
 void TInfo::ShowWindow() {
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  if (!isVisible()) RenewAccessibleObjects(this);
   show();
   raise();
   activateWindow();

@@ -13,8 +13,9 @@
   const errorBox = document.getElementById("error-box");
   const errorText = document.getElementById("error-text");
 
+  // The kinds and flags of the layout tables, numbered as forms/layout.h numbers them.
   const Kind = { panel: 0, bevel: 1, label: 2, image: 3, edit: 4, button: 5, glyphButton: 6 };
-  const Flag = { bold: 1, underline: 2, centred: 4, disabled: 8, autoSize: 16, default: 32 };
+  const Flag = { bold: 1, underline: 2, centred: 4, disabled: 8, autoSize: 16 };
 
   const forms = [];   // by the module's form number: { element, client, controls, menu, ... }
   let program = null; // the module, once its start-up has run
@@ -217,7 +218,6 @@
       if (flags & Flag.underline) element.classList.add("underline");
       if (flags & Flag.centred) element.classList.add("centred");
       if (flags & Flag.disabled) element.disabled = true;
-      if (flags & Flag.default) element.classList.add("default");
       const control = { index, name, kind, parent, element, tabOrder, flags };
       control.top = top;
       control.left = left;
