@@ -248,8 +248,7 @@ if [ -n "$info" ]; then
   keys Return Return
   check "… and 1000, Enter, Enter typed after the restore converts in the converter window" \
     eval "wait_for result_is 0.52 && mapped $info"
-  xdotool windowactivate --sync "$info" >/dev/null 2>&1
-  keys Return
+  wmctrl -i -c "$info"  # closed as its title bar's close button does
   wait_for unmapped "$info"
 fi
 
@@ -303,18 +302,7 @@ if [ -n "$box" ]; then
 fi
 
 # --- the exit statuses ------------------------------------------------------------------------
-keys alt+i
-wait_for eval "find_window Info && mapped \$(find_window Info)"
-xdotool windowactivate --sync "$form1" >/dev/null 2>&1
-keys alt+F4
-finish
-check "closing the converter window with Info open ends with status 0 (got $status)" test "$status" = 0
-start
-keys alt+f
-sleep 0.3
-keys e
-finish
-check "File > Esci ends with status 1 (got $status)" test "$status" = 1
+check_exit_statuses
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -224,21 +224,8 @@ if [ -n "$box" ]; then
   check "… the focus on the button that was pressed" wait_for focused_is "Da Lire a Euro"
 fi
 
-# --- ending: closing the window with Info shown -----------------------------------------------
-keys alt+i
-wait_for mapped "$info"
-xdotool windowactivate --sync "$form1" >/dev/null 2>&1
-keys alt+F4
-finish
-check "closing the converter window with Info shown ends with status 0 (got $status)" test "$status" = 0
-
-# --- File > Esci ---------------------------------------------------------------------------
-start
-keys alt+f
-sleep 0.3
-keys e
-finish
-check "File > Esci ends with status 1 (got $status)" test "$status" = 1
+# --- ending: closing the window with Info shown, File > Esci ---------------------------------
+check_exit_statuses
 
 # --- the end of the session ------------------------------------------------------------------
 start

@@ -125,3 +125,20 @@ panel_tasks() {
     convert "$work/panel.png" -crop "800x1+0+$((600 - panel_height))" +repage -depth 8 txt:- |
     awk -F'[ ]+' 'NR > 1 {red = ($3 == "#FF0000"); if (red && !was) n++; was = red} END {print n + 0}'
 }
+# The exit statuses, with the test's own `start` (the program started, its converter window in
+# `form1`), `keys`, `find_window` and `mapped`: closing the converter window with Info open
+# gives 0, File > Esci 1. The program runs again afterwards.
+check_exit_statuses() {
+  keys alt+i
+  wait_for eval "find_window Info && mapped \$(find_window Info)"
+  xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+  keys alt+F4
+  finish
+  check "closing the converter window with Info open ends with status 0 (got $status)" test "$status" = 0
+  start
+  keys alt+f
+  sleep 0.3
+  keys e
+  finish
+  check "File > Esci ends with status 1 (got $status)" test "$status" = 1
+}

@@ -184,13 +184,17 @@ void TApplication::ShowHiddenWithMain() {
   if (active == nullptr || !active->isVisible() || active->isMinimized()) active = main;
   restore_target_ = active;
   restore_retries_ = static_cast<int>(to_show.size());
-  // The desktop has made up its mind well within this time; a window the user chooses later
-  // keeps the focus.
-  constexpr int kRestoreSettlesMs = 1500;
+  // The desktop has made up its mind well within this time, also on a busy machine; a window
+  // the user chooses later keeps the focus.
+  constexpr int kRestoreSettlesMs = 3000;
   QTimer::singleShot(kRestoreSettlesMs, this, [this, active] {
     if (restore_target_ == active) restore_target_.clear();
   });
-  active->activateWindow();  // which raises it too
+  // In front of the windows that came back after it: a manager does not raise a window that
+  // is active already (kwin). Info, shown last, is in front anyway, and openbox takes a raise
+  // beside the activation against it.
+  if (active == main) active->raise();
+  active->activateWindow();
 }
 
 }  // namespace pavik
