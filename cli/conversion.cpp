@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/conversion.h"
 #include "core/euro_text.h"
@@ -60,28 +62,152 @@ template <Direction kDirection>
   return true;
 }
 
+// A fault met on a worker: its line, counted from 0 at its piece's first, and its message, a
+// part of the piece's `messages`.
+struct PieceFault {
+  std::uint64_t line;
+  std::size_t message_at;
+  std::size_t message_length;
+};
+
+// A part of a chunk's whole lines, converted on one worker into texts of its own, which the
+// caller then writes in the order of the pieces.
+struct Piece {
+  std::string_view lines;
+  std::string text;  // the result lines
+  std::vector<PieceFault> faults;
+  std::string messages;
+  std::uint64_t line_count = 0;
+  std::string_view rest;  // lines left over once `text` reached kPieceTextLimit
+};
+
+// A piece stops here, so that a chunk of short lines whose results are long (a long currency
+// symbol) keeps the memory of every piece bounded; the caller converts the rest itself.
+constexpr std::size_t kPieceTextLimit = std::size_t{1} << 18;
+// Shorter pieces would cost more in handing out than they save.
+constexpr std::size_t kMinPieceBytes = std::size_t{1} << 13;
+// More pieces than workers, so that a worker slowed by the machine's other work holds up
+// little of the chunk.
+constexpr std::size_t kPiecesPerWorker = 4;
+
+// The lines of standard input, one direction. Every line goes through ConvertTo: on the
+// calling thread as they are cut, or, for a chunk large enough, on the workers piece by piece.
 template <Direction kDirection>
-bool ConvertLinesTo(const TRegionalSettings& settings, bool has_unprintable, LineReader& input,
-                    OutputBuffer& out, OutputBuffer& errors) {
-  bool all_converted = true;
-  std::uint64_t line_number = 0;
-  std::string message;
-  std::string& text = out.Text();
-  while (input.Refill()) {
-    while (const auto line = input.NextLine()) {
-      ++line_number;
-      if (!ConvertTo<kDirection>(settings, has_unprintable, *line, text, message)) [[unlikely]] {
-        all_converted = false;
-        AppendFaultReport(errors.Text(), line_number, message);
+class LinesConversion {
+ public:
+  LinesConversion(const TRegionalSettings& settings, bool has_unprintable, LineReader& input,
+                  OutputBuffer& out, OutputBuffer& errors, WorkerPool& workers)
+      : settings_(settings),
+        has_unprintable_(has_unprintable),
+        input_(input),
+        out_(out),
+        errors_(errors),
+        workers_(workers) {}
+
+  bool Run() {
+    while (input_.Refill()) {
+      const std::string_view whole = input_.TakeWholeLines();
+      if (workers_.Workers() > 1 && whole.size() >= 2 * kMinPieceBytes) {
+        ConvertInPieces(whole);
+      } else {
+        LineCutter cutter(whole, input_.Keep());
+        ConvertHere(cutter);
       }
-      text += '\n';
-      out.FlushIfFull();
+      // The unfinished line: the last one at the end of the input, or a long one's kept part.
+      while (const auto line = input_.NextLine()) ConvertLine(*line);
+      out_.Flush();
+      errors_.TryFlush();
     }
-    out.Flush();
-    errors.TryFlush();
+    return all_converted_;
   }
-  return all_converted;
-}
+
+ private:
+  void ConvertLine(std::string_view line) {
+    ++line_number_;
+    std::string& text = out_.Text();
+    if (!ConvertTo<kDirection>(settings_, has_unprintable_, line, text, message_)) [[unlikely]] {
+      all_converted_ = false;
+      AppendFaultReport(errors_.Text(), line_number_, message_);
+    }
+    text += '\n';
+    out_.FlushIfFull();
+  }
+
+  void ConvertHere(LineCutter& cutter) {
+    while (const auto line = cutter.Next()) ConvertLine(*line);
+  }
+
+  void ConvertInPieces(std::string_view whole) {
+    // Cut at the first line end after each equal share; a long line may leave fewer pieces.
+    const std::size_t wanted =
+        std::min<std::size_t>(kPiecesPerWorker * workers_.Workers(), whole.size() / kMinPieceBytes);
+    if (pieces_.size() < wanted) pieces_.resize(wanted);
+    std::size_t count = 0;
+    for (std::size_t begin = 0; begin < whole.size(); ++count) {
+      std::size_t end = whole.size();
+      if (count + 1 < wanted) {
+        const std::size_t share = std::max(begin, whole.size() / wanted * (count + 1));
+        // Whole lines end in "\n": one is always found.
+        const void* newline = std::memchr(whole.data() + share, '\n', whole.size() - share);
+        end = static_cast<std::size_t>(static_cast<const char*>(newline) - whole.data()) + 1;
+      }
+      pieces_[count].lines = whole.substr(begin, end - begin);
+      begin = end;
+    }
+    workers_.Run(count, [this](std::size_t i) { ConvertPiece(pieces_[i]); });
+
+    for (std::size_t i = 0; i < count; ++i) {
+      const Piece& piece = pieces_[i];
+      out_.Put(piece.text);
+      for (const PieceFault& fault : piece.faults) {
+        all_converted_ = false;
+        AppendFaultReport(errors_.Text(), line_number_ + fault.line + 1,
+                          std::string_view(piece.messages).substr(fault.message_at, fault.message_length));
+      }
+      line_number_ += piece.line_count;
+      if (!piece.rest.empty()) {
+        LineCutter cutter(piece.rest, input_.Keep());
+        ConvertHere(cutter);
+      }
+    }
+  }
+
+  // On a worker: touches nothing but `piece` (and reads the settings and the input).
+  void ConvertPiece(Piece& piece) const {
+    piece.text.clear();
+    piece.text.reserve(std::min(2 * piece.lines.size(), kPieceTextLimit) + 4096);
+    piece.faults.clear();
+    piece.messages.clear();
+    piece.line_count = 0;
+    piece.rest = {};
+    std::string message;
+    LineCutter cutter(piece.lines, input_.Keep());
+    while (const auto line = cutter.Next()) {
+      if (!ConvertTo<kDirection>(settings_, has_unprintable_, *line, piece.text, message))
+          [[unlikely]] {
+        piece.faults.push_back({piece.line_count, piece.messages.size(), message.size()});
+        piece.messages += message;
+      }
+      piece.text += '\n';
+      ++piece.line_count;
+      if (piece.text.size() >= kPieceTextLimit) [[unlikely]] {
+        piece.rest = cutter.Rest();
+        break;
+      }
+    }
+  }
+
+  const TRegionalSettings& settings_;
+  bool has_unprintable_;
+  LineReader& input_;
+  OutputBuffer& out_;
+  OutputBuffer& errors_;
+  WorkerPool& workers_;
+  std::uint64_t line_number_ = 0;
+  bool all_converted_ = true;
+  std::string message_;
+  std::vector<Piece> pieces_;
+};
 
 }  // namespace
 
@@ -104,12 +230,15 @@ void AppendFaultReport(std::string& out, std::uint64_t line_number, std::string_
 }
 
 bool ConvertLines(const AmountConverter& converter, LineReader& input, OutputBuffer& out,
-                  OutputBuffer& errors) {
-  return converter.Towards() == Direction::ToEuro
-             ? ConvertLinesTo<Direction::ToEuro>(converter.Settings(), converter.HasUnprintable(),
-                                                 input, out, errors)
-             : ConvertLinesTo<Direction::ToLire>(converter.Settings(), converter.HasUnprintable(),
-                                                 input, out, errors);
+                  OutputBuffer& errors, WorkerPool& workers) {
+  if (converter.Towards() == Direction::ToEuro) {
+    return LinesConversion<Direction::ToEuro>(converter.Settings(), converter.HasUnprintable(),
+                                              input, out, errors, workers)
+        .Run();
+  }
+  return LinesConversion<Direction::ToLire>(converter.Settings(), converter.HasUnprintable(), input,
+                                            out, errors, workers)
+      .Run();
 }
 
 bool ConvertAmounts(const AmountConverter& converter, std::span<const std::string_view> amounts,

@@ -21,6 +21,7 @@
 #include "cli/command_line.h"
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
+#include "cli/worker_pool.h"
 #include "core/parse_amount.h"
 #include "core/regional_settings.h"
 
@@ -52,8 +53,16 @@ void AppendFaultReport(std::string& out, std::uint64_t line_number, std::string_
 // time the lines read so far are used up, before the next read can wait for more input.
 // Returns true when every amount converted. Throws ReadError and WriteError (of `out` only:
 // the error output is written as well as it can be).
+//
+// A chunk of input with many lines is cut at line ends into pieces that `workers` convert at
+// the same time, each into texts of its own; the pieces' results and fault reports are then
+// written in the order of their lines, so the output is the same byte for byte whatever the
+// count of workers and however the input arrives.
 bool ConvertLines(const AmountConverter& converter, LineReader& input, OutputBuffer& out,
-                  OutputBuffer& errors);
+                  OutputBuffer& errors, WorkerPool& workers);
+
+// A chunk size for `input` that gives the workers enough lines at once.
+inline constexpr std::size_t kParallelChunk = std::size_t{1} << 20;
 
 // The same for amounts given as arguments.
 bool ConvertAmounts(const AmountConverter& converter, std::span<const std::string_view> amounts,

@@ -22,13 +22,13 @@ LineReader::LineReader(int fd, std::size_t chunk, std::size_t keep)
     : fd_(fd),
       chunk_(std::max<std::size_t>(chunk, 1)),
       keep_(keep),
-      buffer_(std::make_unique<char[]>(chunk_ + kPadding)),
+      buffer_(std::make_unique<char[]>(chunk_)),
       capacity_(chunk_) {}
 
-std::string_view LineReader::Kept(const char* start, std::size_t length) const {
+std::string_view line_bytes::Kept(const char* start, std::size_t length, std::size_t keep) {
   std::size_t blanks = 0;
   while (blanks < length && IsBlank(start[blanks])) ++blanks;
-  std::size_t kept = std::min(length - blanks, keep_);
+  std::size_t kept = std::min(length - blanks, keep);
   // The "\r" before "\n" is no part of the line; past the limit it was never seen.
   if (kept > 0 && kept == length - blanks && start[blanks + kept - 1] == '\r') --kept;
   return {start + blanks, kept};
@@ -38,7 +38,7 @@ std::optional<std::string_view> LineReader::UnfinishedLine() {
   const std::size_t available = end_ - begin_;
   if (at_end_) {
     if (available == 0 && !started_) return std::nullopt;
-    const std::string_view line = Line(available);
+    const std::string_view line = line_bytes::Line(buffer_.get() + begin_, available, keep_);
     begin_ = end_;
     scanned_ = 0;
     started_ = false;
@@ -62,6 +62,23 @@ std::optional<std::string_view> LineReader::UnfinishedLine() {
   started_ = false;
   skipping_ = true;
   return line;
+}
+
+std::string_view LineReader::TakeWholeLines() {
+  if (skipping_ && !SkipRestOfLine()) return {};
+  // Lines are short next to a chunk: the last "\n" is found from the end in a few steps. The
+  // first scanned_ bytes are known to hold none.
+  const char* start = buffer_.get() + begin_;
+  std::size_t length = end_ - begin_;
+  while (length > scanned_ && start[length - 1] != '\n') --length;
+  if (length <= scanned_) {
+    scanned_ = end_ - begin_;
+    return {};
+  }
+  begin_ += length;
+  scanned_ = 0;
+  started_ = false;
+  return {start, length};
 }
 
 bool LineReader::SkipRestOfLine() {
@@ -89,7 +106,7 @@ bool LineReader::Refill() {
   if (capacity_ - end_ < (chunk_ + 1) / 2) {
     // Doubling keeps a long line linear in its length: it is never moved while it grows.
     const std::size_t capacity = std::max(capacity_ * 2, end_ + chunk_);
-    auto grown = std::make_unique<char[]>(capacity + kPadding);
+    auto grown = std::make_unique<char[]>(capacity);
     std::memcpy(grown.get(), buffer_.get(), end_);
     buffer_ = std::move(grown);
     capacity_ = capacity;

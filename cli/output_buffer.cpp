@@ -15,18 +15,45 @@ OutputBuffer::OutputBuffer(int fd, std::size_t flush_size) : fd_(fd), flush_size
   text_.reserve(flush_size_ + 4096);
 }
 
-void OutputBuffer::Flush() {
+namespace {
+
+// Writes all of `text`, retrying partial writes and EINTR, and returns the count written; a
+// failed write stops it with its errno in `failed`.
+std::size_t WriteAll(int fd, std::string_view text, int& failed) {
   std::size_t written = 0;
-  while (written < text_.size()) {
-    const std::ptrdiff_t put = WriteSome(fd_, std::string_view(text_).substr(written));
+  while (written < text.size()) {
+    const std::ptrdiff_t put = WriteSome(fd, text.substr(written));
     if (put >= 0) {
       written += static_cast<std::size_t>(put);
     } else if (errno != EINTR) {
-      text_.erase(0, written);
-      throw WriteError(errno);
+      failed = errno;
+      break;
     }
   }
+  return written;
+}
+
+}  // namespace
+
+void OutputBuffer::Flush() {
+  int failed = 0;
+  const std::size_t written = WriteAll(fd_, text_, failed);
+  if (failed != 0) {
+    text_.erase(0, written);
+    throw WriteError(failed);
+  }
   text_.clear();
+}
+
+void OutputBuffer::Put(std::string_view text) {
+  if (text_.size() + text.size() < flush_size_) {
+    text_ += text;
+    return;
+  }
+  Flush();
+  int failed = 0;
+  WriteAll(fd_, text, failed);
+  if (failed != 0) throw WriteError(failed);
 }
 
 bool OutputBuffer::TryFlush() noexcept {

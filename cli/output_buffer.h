@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace pavik::cli {
 
@@ -35,6 +36,10 @@ class OutputBuffer {
   // Writes what it can and drops the rest: for an output that only informs, whose failure has
   // nowhere to be reported. False when something was dropped.
   bool TryFlush() noexcept;
+
+  // Appends `text`, or, when that would pass the flush size, writes what the buffer holds
+  // and then `text` itself without copying it. Throws WriteError.
+  void Put(std::string_view text);
 
   // Flush only once the buffer has grown to flush_size: a chunk of short input lines can
   // expand into much longer results (a long currency symbol), and memory stays bounded.

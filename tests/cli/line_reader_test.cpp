@@ -59,6 +59,23 @@ std::vector<std::string> AllLines(int fd, std::size_t chunk) {
   return lines;
 }
 
+// The same, each chunk's whole lines taken at once and cut apart, as a caller that hands them
+// to other threads reads them; then the rest with NextLine.
+std::vector<std::string> AllLinesTaken(int fd, std::size_t chunk,
+                                       std::size_t keep = LineReader::kWholeLines) {
+  LineReader reader(fd, chunk, keep);
+  std::vector<std::string> lines;
+  while (reader.Refill()) {
+    const std::string_view whole = reader.TakeWholeLines();
+    EXPECT_TRUE(whole.empty() || whole.back() == '\n');
+    LineCutter cutter(whole, reader.Keep());
+    while (const auto line = cutter.Next()) lines.emplace_back(*line);
+    EXPECT_EQ(cutter.Rest(), "");
+    while (const auto line = reader.NextLine()) lines.emplace_back(*line);
+  }
+  return lines;
+}
+
 struct SplitCase {
   const char* why;
   std::string input;
@@ -97,6 +114,8 @@ TEST(LineReaderTest, SplitsAtNewlinesWhateverTheChunkSize) {
       SCOPED_TRACE(std::string(c.why) + ", chunk " + std::to_string(chunk));
       const Fd file = FileWith(c.input);
       EXPECT_EQ(AllLines(file.get(), chunk), c.lines);
+      const Fd again = FileWith(c.input);
+      EXPECT_EQ(AllLinesTaken(again.get(), chunk), c.lines) << "the lines taken whole";
     }
   }
 }
@@ -116,6 +135,8 @@ TEST(LineReaderTest, LinesLongerThanTheBufferArriveWhole) {
     SCOPED_TRACE(chunk);
     const Fd file = FileWith(input);
     EXPECT_EQ(AllLines(file.get(), chunk), expected);
+    const Fd again = FileWith(input);
+    EXPECT_EQ(AllLinesTaken(again.get(), chunk), expected) << "the lines taken whole";
   }
 }
 
@@ -135,6 +156,8 @@ TEST(LineReaderTest, LinesOfEveryLengthAcrossChunkEnds) {
     SCOPED_TRACE(chunk);
     const Fd file = FileWith(input);
     EXPECT_EQ(AllLines(file.get(), chunk), expected);
+    const Fd again = FileWith(input);
+    EXPECT_EQ(AllLinesTaken(again.get(), chunk), expected) << "the lines taken whole";
   }
 }
 
@@ -226,29 +249,40 @@ TEST(LineReaderTest, WithALimitEachLineKeepsItsFirstBytesAfterTheBlanks) {
         while (const auto line = reader.NextLine()) lines.push_back(WithoutLeadingBlanks(*line));
       }
       EXPECT_EQ(lines, c.lines) << c.why << ", chunk " << chunk;
+      const Fd again = FileWith(c.input);
+      std::vector<std::string> taken = AllLinesTaken(again.get(), chunk, kKeep);
+      for (std::string& line : taken) line = WithoutLeadingBlanks(line);
+      EXPECT_EQ(taken, c.lines) << c.why << ", chunk " << chunk << ", the lines taken whole";
     }
   }
 }
 
 TEST(LineReaderTest, WithALimitALongLineIsHandedOutBeforeItEnds) {
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  Fd read_end(pipe_fds[0]), write_end(pipe_fds[1]);
-  LineReader reader(read_end.get(), 4, 3);
-  const std::string start = "  9876";  // the line goes on: no newline yet
-  ASSERT_EQ(::write(write_end.get(), start.data(), start.size()), 6);
-  std::optional<std::string_view> line;
-  while (!line && reader.Refill()) line = reader.NextLine();
-  ASSERT_TRUE(line);
-  EXPECT_EQ(WithoutLeadingBlanks(*line), "987");
-  const std::string rest = "54321\n7\n";
-  ASSERT_EQ(::write(write_end.get(), rest.data(), rest.size()), 8);
-  write_end.Close();
-  std::vector<std::string> lines;
-  while (reader.Refill()) {
-    while (const auto next = reader.NextLine()) lines.emplace_back(*next);
+  for (const bool taken_whole : {false, true}) {
+    SCOPED_TRACE(taken_whole ? "the lines after it taken whole" : "line by line");
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    Fd read_end(pipe_fds[0]), write_end(pipe_fds[1]);
+    LineReader reader(read_end.get(), 4, 3);
+    const std::string start = "  9876";  // the line goes on: no newline yet
+    ASSERT_EQ(::write(write_end.get(), start.data(), start.size()), 6);
+    std::optional<std::string_view> line;
+    while (!line && reader.Refill()) line = reader.NextLine();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(WithoutLeadingBlanks(*line), "987");
+    const std::string rest = "54321\n7\n8";
+    ASSERT_EQ(::write(write_end.get(), rest.data(), rest.size()), 9);
+    write_end.Close();
+    std::vector<std::string> lines;
+    while (reader.Refill()) {
+      if (taken_whole) {
+        LineCutter cutter(reader.TakeWholeLines(), reader.Keep());
+        while (const auto next = cutter.Next()) lines.emplace_back(*next);
+      }
+      while (const auto next = reader.NextLine()) lines.emplace_back(*next);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"7", "8"})) << "the rest of the long line is dropped";
   }
-  EXPECT_EQ(lines, std::vector<std::string>{"7"}) << "the rest of the long line is dropped";
 }
 
 TEST(LineReaderTest, ReadFailuresCarryTheSystemError) {

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -322,6 +324,105 @@ TEST(PavikConvertTest, ABigInputAgreesWithTheCoreLineByLine) {
     EXPECT_TRUE(result.err == err) << "the fault reports differ";
     EXPECT_EQ(result.exit_status, 1);
   }
+}
+
+// The counts of workers to try: `counts`, or only the one that the test's environment sets
+// (an emulator that cannot run a second thread).
+std::vector<std::string> WorkerCounts(std::vector<std::string> counts) {
+  const char* fixed = std::getenv("PAVIK_CONVERT_THREADS");
+  if (fixed != nullptr && *fixed != '\0') return {fixed};
+  return counts;
+}
+
+// A file of some megabytes reaches the program in large chunks, which it converts on several
+// threads piece by piece: whatever the count of workers, from a file or through a pipe, the
+// output and the fault reports are those of the core line by line, in the input's order. Long
+// lines (read from their first 32767 characters) and CRLF ends fall here and there, so that
+// some straddle the pieces' and the chunks' edges.
+TEST(PavikConvertTest, ManyLinesOnAnyCountOfWorkersGiveTheSameBytes) {
+  const std::vector<std::string> amounts = ManyAmounts(400000);
+  const TRegionalSettings settings{',', '.', "L.", 2, 9};
+  const std::string long_exponent = "1e" + std::string(40000, '0') + "5";
+  const std::string blanks(70000, ' ');
+  std::string input;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < amounts.size(); ++i) {
+    lines.push_back(i % 50021 == 17   ? long_exponent
+                    : i % 70001 == 5  ? blanks + amounts[i]
+                                      : amounts[i]);
+    input += lines.back() + (i % 7 == 3 ? "\r\n" : "\n");
+  }
+  const std::string file = ::testing::TempDir() + "pavik_convert_many_lines.txt";
+  std::ofstream(file, std::ios::binary) << input;
+  for (const std::string direction : {"--to-euro", "--to-lire"}) {
+    std::string out;
+    std::string err;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string fault;
+      out += ExpectedLine(direction, lines[i], settings, fault) + "\n";
+      if (!fault.empty()) err += "line " + std::to_string(i + 1) + ": " + fault + ".\n";
+    }
+    ASSERT_NE(err, "");
+    for (const std::string& workers : WorkerCounts({"1", "2", "3", "8"})) {
+      for (const bool from_file : {true, false}) {
+        SCOPED_TRACE(direction + ", workers "s + workers + (from_file ? ", a file" : ", a pipe"));
+        ProcessOptions options;
+        options.environment = {"PAVIK_CONVERT_THREADS=" + workers};
+        if (from_file) options.stdin_path = file;
+        const ProcessResult result =
+            Convert(Join({direction}, kSettingsA), from_file ? "" : input, options);
+        EXPECT_EQ(result.out.size(), out.size());
+        EXPECT_TRUE(result.out == out) << "the output differs from the core's texts";
+        EXPECT_TRUE(result.err == err) << "the fault reports differ";
+        EXPECT_EQ(result.exit_status, 1);
+      }
+    }
+  }
+  std::remove(file.c_str());
+}
+
+// Short lines whose results are long (a long currency symbol) fill a piece's texts before
+// its lines are used up; the rest of the piece is converted in its place, numbered on.
+TEST(PavikConvertTest, LongResultsOfShortLinesStayInOrder) {
+  const std::string symbol(250, 'S');
+  std::string input;
+  std::string out;
+  std::string err;
+  const TRegionalSettings settings{'.', ',', symbol, 0, 1};
+  for (std::size_t i = 0; i < 30000; ++i) {
+    const std::string amount = i % 997 == 0 ? "+INF" : std::to_string(i % 1000);
+    input += amount + "\n";
+    std::string fault;
+    out += ExpectedLine("--to-lire", amount, settings, fault) + "\n";
+    if (!fault.empty()) err += "line " + std::to_string(i + 1) + ": " + fault + ".\n";
+  }
+  const std::string file = ::testing::TempDir() + "pavik_convert_long_results.txt";
+  std::ofstream(file, std::ios::binary) << input;
+  for (const std::string& workers : WorkerCounts({"1", "4"})) {
+    SCOPED_TRACE("workers " + workers);
+    ProcessOptions options;
+    options.environment = {"PAVIK_CONVERT_THREADS=" + workers};
+    options.stdin_path = file;
+    const ProcessResult result =
+        Convert({"--to-lire", "--currency-symbol=" + symbol, "--currency-pattern=0",
+                 "--neg-currency-pattern=1", "--decimal-mark=.", "--group-mark=,"},
+                "", options);
+    EXPECT_EQ(result.out.size(), out.size());
+    EXPECT_TRUE(result.out == out) << "the output differs from the core's texts";
+    EXPECT_TRUE(result.err == err) << "the fault reports differ";
+    EXPECT_EQ(result.exit_status, 1);
+  }
+  std::remove(file.c_str());
+}
+
+TEST(PavikConvertTest, ACountOfWorkersThatIsNoNumberIsAUsageError) {
+  ProcessOptions options;
+  options.environment = {"PAVIK_CONVERT_THREADS=many"};
+  const ProcessResult result = Convert({"--to-euro"}, "1000\n", options);
+  EXPECT_EQ(result.exit_status, 2) << Describe(result);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "pavik-convert: PAVIK_CONVERT_THREADS must be a whole number from 1 to 256\n");
 }
 
 TEST(PavikConvertTest, EachLineIsAnsweredBeforeTheNextIsRead) {
