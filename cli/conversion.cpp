@@ -20,6 +20,8 @@ namespace pavik::cli {
 AmountConverter::AmountConverter(Direction direction, TRegionalSettings settings)
     : direction_(direction),
       settings_(std::move(settings)),
+      lire_layout_(settings_),
+      line_room_(std::max(kNumberTextRoom, lire_layout_.Room()) + 1),
       has_unprintable_(IsControlCharacter(settings_.DecimalMark) ||
                        IsControlCharacter(settings_.GroupMark) ||
                        HasControlCharacter(settings_.CurrencySymbol)) {}
@@ -32,33 +34,43 @@ const std::string& InvalidOpMessage() {
 }
 
 // Convert for one direction, inline in the loops below so that a line costs no call of its
-// own and no test of the direction.
+// own and no test of the direction. The result text is written straight into `out`, with the
+// line's "\n"; a line that faults is the "\n" alone.
 template <Direction kDirection>
-[[gnu::always_inline]] inline bool ConvertTo(const TRegionalSettings& settings,
-                                             bool has_unprintable, std::string_view amount,
-                                             std::string& out, std::string& message) {
-  const std::size_t start = out.size();
+[[gnu::always_inline]] inline bool ConvertTo(const AmountConverter& converter,
+                                             std::string_view amount, TextBuffer& out,
+                                             std::string& message) {
+  char* const start = out.Room(converter.LineRoom());
+  char* end;
   try {
     const double value = ParseAmount(amount);
     // An infinity or a NaN faults in either conversion before anything else happens; taken
     // here, such a line costs no throw. The window goes through the conversion all the same.
     if (!std::isfinite(value)) [[unlikely]] {
       message = InvalidOpMessage();
+      out.Push('\n');
       return false;
     }
     if constexpr (kDirection == Direction::ToEuro) {
-      AppendEuroText(out, ConvertLireToEuro(value), settings);
+      end = WriteEuroText(start, ConvertLireToEuro(value), converter.Settings().DecimalMark);
     } else {
-      AppendLireText(out, ConvertEuroToLire(value), settings);
+      end = converter.LireLayout().Write(start, ConvertEuroToLire(value));
     }
   } catch (const EMathError& fault) {
-    out.resize(start);
     message = fault.what();
+    out.Push('\n');
     return false;
   }
   // Every control character in the text comes from the settings: the core writes none.
-  if (has_unprintable) [[unlikely]]
-    EscapeControlCharacters(out, start);
+  if (converter.HasUnprintable()) [[unlikely]] {
+    std::string text(start, end);
+    EscapeControlCharacters(text, 0);
+    text += '\n';
+    out.Append(text);
+    return true;
+  }
+  *end = '\n';
+  out.SetEnd(end + 1);
   return true;
 }
 
@@ -74,7 +86,7 @@ struct PieceFault {
 // caller then writes in the order of the pieces.
 struct Piece {
   std::string_view lines;
-  std::string text;  // the result lines
+  TextBuffer text;  // the result lines
   std::vector<PieceFault> faults;
   std::string messages;
   std::uint64_t line_count = 0;
@@ -95,14 +107,9 @@ constexpr std::size_t kPiecesPerWorker = 4;
 template <Direction kDirection>
 class LinesConversion {
  public:
-  LinesConversion(const TRegionalSettings& settings, bool has_unprintable, LineReader& input,
-                  OutputBuffer& out, OutputBuffer& errors, WorkerPool& workers)
-      : settings_(settings),
-        has_unprintable_(has_unprintable),
-        input_(input),
-        out_(out),
-        errors_(errors),
-        workers_(workers) {}
+  LinesConversion(const AmountConverter& converter, LineReader& input, OutputBuffer& out,
+                  OutputBuffer& errors, WorkerPool& workers)
+      : converter_(converter), input_(input), out_(out), errors_(errors), workers_(workers) {}
 
   bool Run() {
     while (input_.Refill()) {
@@ -124,12 +131,10 @@ class LinesConversion {
  private:
   void ConvertLine(std::string_view line) {
     ++line_number_;
-    std::string& text = out_.Text();
-    if (!ConvertTo<kDirection>(settings_, has_unprintable_, line, text, message_)) [[unlikely]] {
+    if (!ConvertTo<kDirection>(converter_, line, out_.Text(), message_)) [[unlikely]] {
       all_converted_ = false;
       AppendFaultReport(errors_.Text(), line_number_, message_);
     }
-    text += '\n';
     out_.FlushIfFull();
   }
 
@@ -158,11 +163,12 @@ class LinesConversion {
 
     for (std::size_t i = 0; i < count; ++i) {
       const Piece& piece = pieces_[i];
-      out_.Put(piece.text);
+      out_.Put(piece.text.View());
       for (const PieceFault& fault : piece.faults) {
         all_converted_ = false;
-        AppendFaultReport(errors_.Text(), line_number_ + fault.line + 1,
-                          std::string_view(piece.messages).substr(fault.message_at, fault.message_length));
+        AppendFaultReport(
+            errors_.Text(), line_number_ + fault.line + 1,
+            std::string_view(piece.messages).substr(fault.message_at, fault.message_length));
       }
       line_number_ += piece.line_count;
       if (!piece.rest.empty()) {
@@ -174,8 +180,8 @@ class LinesConversion {
 
   // On a worker: touches nothing but `piece` (and reads the settings and the input).
   void ConvertPiece(Piece& piece) const {
-    piece.text.clear();
-    piece.text.reserve(std::min(2 * piece.lines.size(), kPieceTextLimit) + 4096);
+    piece.text.Clear();
+    piece.text.Reserve(std::min(2 * piece.lines.size(), kPieceTextLimit) + 4096);
     piece.faults.clear();
     piece.messages.clear();
     piece.line_count = 0;
@@ -183,22 +189,19 @@ class LinesConversion {
     std::string message;
     LineCutter cutter(piece.lines, input_.Keep());
     while (const auto line = cutter.Next()) {
-      if (!ConvertTo<kDirection>(settings_, has_unprintable_, *line, piece.text, message))
-          [[unlikely]] {
+      if (!ConvertTo<kDirection>(converter_, *line, piece.text, message)) [[unlikely]] {
         piece.faults.push_back({piece.line_count, piece.messages.size(), message.size()});
         piece.messages += message;
       }
-      piece.text += '\n';
       ++piece.line_count;
-      if (piece.text.size() >= kPieceTextLimit) [[unlikely]] {
+      if (piece.text.Size() >= kPieceTextLimit) [[unlikely]] {
         piece.rest = cutter.Rest();
         break;
       }
     }
   }
 
-  const TRegionalSettings& settings_;
-  bool has_unprintable_;
+  const AmountConverter& converter_;
   LineReader& input_;
   OutputBuffer& out_;
   OutputBuffer& errors_;
@@ -211,34 +214,30 @@ class LinesConversion {
 
 }  // namespace
 
-bool AmountConverter::Convert(std::string_view amount, std::string& out,
+bool AmountConverter::Convert(std::string_view amount, TextBuffer& out,
                               std::string& message) const {
   return direction_ == Direction::ToEuro
-             ? ConvertTo<Direction::ToEuro>(settings_, has_unprintable_, amount, out, message)
-             : ConvertTo<Direction::ToLire>(settings_, has_unprintable_, amount, out, message);
+             ? ConvertTo<Direction::ToEuro>(*this, amount, out, message)
+             : ConvertTo<Direction::ToLire>(*this, amount, out, message);
 }
 
-void AppendFaultReport(std::string& out, std::uint64_t line_number, std::string_view message) {
+void AppendFaultReport(TextBuffer& out, std::uint64_t line_number, std::string_view message) {
   char digits[24];
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, line_number);
   (void)error;  // 24 characters hold every 64-bit number
-  out += "line ";
-  out.append(digits, end);
-  out += ": ";
-  out += message;
-  out += ".\n";
+  out.Append("line ");
+  out.Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  out.Append(": ");
+  out.Append(message);
+  out.Append(".\n");
 }
 
 bool ConvertLines(const AmountConverter& converter, LineReader& input, OutputBuffer& out,
                   OutputBuffer& errors, WorkerPool& workers) {
   if (converter.Towards() == Direction::ToEuro) {
-    return LinesConversion<Direction::ToEuro>(converter.Settings(), converter.HasUnprintable(),
-                                              input, out, errors, workers)
-        .Run();
+    return LinesConversion<Direction::ToEuro>(converter, input, out, errors, workers).Run();
   }
-  return LinesConversion<Direction::ToLire>(converter.Settings(), converter.HasUnprintable(), input,
-                                            out, errors, workers)
-      .Run();
+  return LinesConversion<Direction::ToLire>(converter, input, out, errors, workers).Run();
 }
 
 bool ConvertAmounts(const AmountConverter& converter, std::span<const std::string_view> amounts,
@@ -252,7 +251,6 @@ bool ConvertAmounts(const AmountConverter& converter, std::span<const std::strin
       all_converted = false;
       AppendFaultReport(errors.Text(), position, message);
     }
-    out.Text() += '\n';
     out.FlushIfFull();
   }
   out.Flush();

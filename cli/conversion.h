@@ -21,7 +21,9 @@
 #include "cli/command_line.h"
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
+#include "cli/text_buffer.h"
 #include "cli/worker_pool.h"
+#include "core/lire_text.h"
 #include "core/parse_amount.h"
 #include "core/regional_settings.h"
 
@@ -31,23 +33,29 @@ class AmountConverter {
  public:
   AmountConverter(Direction direction, TRegionalSettings settings);
 
-  // Appends the result text of `amount` to `out` and returns true; after a fault, appends
-  // nothing, puts the fault's message into `message` and returns false.
-  bool Convert(std::string_view amount, std::string& out, std::string& message) const;
+  // Appends the result line of `amount` to `out` (its text and "\n") and returns true; after a
+  // fault, appends only the "\n", puts the fault's message into `message` and returns false.
+  bool Convert(std::string_view amount, TextBuffer& out, std::string& message) const;
 
   Direction Towards() const { return direction_; }
   const TRegionalSettings& Settings() const { return settings_; }
+  // The lire text's layout of these settings, prepared once for the run.
+  const LireTextLayout& LireLayout() const { return lire_layout_; }
+  // The bytes that one line's result text and its "\n" may take while they are written.
+  std::size_t LineRoom() const { return line_room_; }
   // A mark or the symbol holds a control character, code 0 included.
   bool HasUnprintable() const { return has_unprintable_; }
 
  private:
   Direction direction_;
   TRegionalSettings settings_;
+  LireTextLayout lire_layout_;
+  std::size_t line_room_;
   bool has_unprintable_;
 };
 
 // "line N: MESSAGE." and a newline.
-void AppendFaultReport(std::string& out, std::uint64_t line_number, std::string_view message);
+void AppendFaultReport(TextBuffer& out, std::uint64_t line_number, std::string_view message);
 
 // Converts every line of `input` into one line of `out`, flushing `out` and then `errors` each
 // time the lines read so far are used up, before the next read can wait for more input.

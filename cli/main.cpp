@@ -64,7 +64,7 @@ int WriteFailed(const WriteError& error) {
 
 int PrintText(std::string_view text) {
   OutputBuffer out(STDOUT_FILENO);
-  out.Text() = text;
+  out.Text().Append(text);
   try {
     out.Flush();
   } catch (const WriteError& error) {

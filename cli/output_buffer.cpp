@@ -10,9 +10,9 @@ namespace pavik::cli {
 WriteError::WriteError(int error_number)
     : std::runtime_error(std::strerror(error_number)), error_number_(error_number) {}
 
-OutputBuffer::OutputBuffer(int fd, std::size_t flush_size) : fd_(fd), flush_size_(flush_size) {
-  // Room for one flush's worth plus the longest single result, so appends never reallocate.
-  text_.reserve(flush_size_ + 4096);
+OutputBuffer::OutputBuffer(int fd, std::size_t flush_size)
+    : fd_(fd), flush_size_(flush_size), text_(flush_size + 4096) {
+  // Room for one flush's worth plus a long result, so that appends seldom reallocate.
 }
 
 namespace {
@@ -37,17 +37,17 @@ std::size_t WriteAll(int fd, std::string_view text, int& failed) {
 
 void OutputBuffer::Flush() {
   int failed = 0;
-  const std::size_t written = WriteAll(fd_, text_, failed);
+  const std::size_t written = WriteAll(fd_, text_.View(), failed);
   if (failed != 0) {
-    text_.erase(0, written);
+    text_.EraseFront(written);
     throw WriteError(failed);
   }
-  text_.clear();
+  text_.Clear();
 }
 
 void OutputBuffer::Put(std::string_view text) {
-  if (text_.size() + text.size() < flush_size_) {
-    text_ += text;
+  if (text_.Size() + text.size() < flush_size_) {
+    text_.Append(text);
     return;
   }
   Flush();
@@ -61,7 +61,7 @@ bool OutputBuffer::TryFlush() noexcept {
     Flush();
     return true;
   } catch (const WriteError&) {
-    text_.clear();
+    text_.Clear();
     return false;
   }
 }

@@ -7,8 +7,9 @@
 
 #include <cstddef>
 #include <stdexcept>
-#include <string>
 #include <string_view>
+
+#include "cli/text_buffer.h"
 
 namespace pavik::cli {
 
@@ -28,7 +29,7 @@ class OutputBuffer {
 
   explicit OutputBuffer(int fd, std::size_t flush_size = kDefaultFlushSize);
 
-  std::string& Text() { return text_; }
+  TextBuffer& Text() { return text_; }
 
   // Writes everything appended so far. Throws WriteError.
   void Flush();
@@ -44,13 +45,13 @@ class OutputBuffer {
   // Flush only once the buffer has grown to flush_size: a chunk of short input lines can
   // expand into much longer results (a long currency symbol), and memory stays bounded.
   void FlushIfFull() {
-    if (text_.size() >= flush_size_) Flush();
+    if (text_.Size() >= flush_size_) Flush();
   }
 
  private:
   int fd_;
   std::size_t flush_size_;
-  std::string text_;
+  TextBuffer text_;
 };
 
 }  // namespace pavik::cli

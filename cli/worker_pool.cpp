@@ -113,7 +113,8 @@ void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t)>& 
   std::exception_ptr failure;
   {
     std::unique_lock<std::mutex> lock(shared.mutex);
-    shared.done.wait(lock, [&] { return shared.finished.load(std::memory_order_acquire) == count; });
+    shared.done.wait(lock,
+                     [&] { return shared.finished.load(std::memory_order_acquire) == count; });
     failure = shared.failure;
   }
   if (failure) std::rethrow_exception(failure);

@@ -281,7 +281,8 @@ TEST(LineReaderTest, WithALimitALongLineIsHandedOutBeforeItEnds) {
       }
       while (const auto next = reader.NextLine()) lines.emplace_back(*next);
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"7", "8"})) << "the rest of the long line is dropped";
+    EXPECT_EQ(lines, (std::vector<std::string>{"7", "8"}))
+        << "the rest of the long line is dropped";
   }
 }
 
@@ -311,17 +312,17 @@ TEST(OutputBufferTest, WritesOnlyWhenFlushedOrFull) {
   Fd write_end(fds[1]);
   OutputBuffer out(write_end.get(), 8);
 
-  out.Text() += "0.52\n";
+  out.Text().Append("0.52\n");
   out.FlushIfFull();
   EXPECT_EQ(BytesWaiting(read_end.get()), 0);
-  out.Text() += "1\n";
+  out.Text().Append("1\n");
   out.FlushIfFull();
   EXPECT_EQ(BytesWaiting(read_end.get()), 0);
-  out.Text() += "-1\n";  // 10 bytes now, past the size of 8
+  out.Text().Append("-1\n");  // 10 bytes now, past the size of 8
   out.FlushIfFull();
   EXPECT_EQ(BytesWaiting(read_end.get()), 10);
-  EXPECT_TRUE(out.Text().empty());
-  out.Text() += "x";
+  EXPECT_TRUE(out.Text().Empty());
+  out.Text().Append("x");
   out.Flush();
   char got[16] = {};
   EXPECT_EQ(::read(read_end.get(), got, sizeof got), 11);
@@ -346,7 +347,7 @@ TEST(OutputBufferTest, TextLargerThanAPipeArrivesWhole) {
   });
   {
     OutputBuffer out(write_end.get());
-    out.Text() = text;
+    out.Text().Append(text);
     out.Flush();
   }
   write_end.Close();
@@ -382,7 +383,7 @@ TEST(OutputBufferTest, WriteFailuresCarryTheSystemError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     OutputBuffer out(c.fd);
-    out.Text() = "0.52\n";
+    out.Text().Append("0.52\n");
     try {
       out.Flush();
       ADD_FAILURE() << "the write succeeded";
@@ -390,9 +391,9 @@ TEST(OutputBufferTest, WriteFailuresCarryTheSystemError) {
       EXPECT_EQ(error.ErrorNumber(), c.error_number);
       EXPECT_STREQ(error.what(), std::strerror(c.error_number));
     }
-    EXPECT_EQ(out.Text(), "0.52\n");  // nothing was written, nothing is lost
+    EXPECT_EQ(out.Text().View(), "0.52\n");  // nothing was written, nothing is lost
     EXPECT_FALSE(out.TryFlush());
-    EXPECT_TRUE(out.Text().empty());
+    EXPECT_TRUE(out.Text().Empty());
   }
   ::sigaction(SIGPIPE, &previous, nullptr);
 }

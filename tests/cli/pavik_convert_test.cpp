@@ -347,9 +347,9 @@ TEST(PavikConvertTest, ManyLinesOnAnyCountOfWorkersGiveTheSameBytes) {
   std::string input;
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < amounts.size(); ++i) {
-    lines.push_back(i % 50021 == 17   ? long_exponent
-                    : i % 70001 == 5  ? blanks + amounts[i]
-                                      : amounts[i]);
+    lines.push_back(i % 50021 == 17  ? long_exponent
+                    : i % 70001 == 5 ? blanks + amounts[i]
+                                     : amounts[i]);
     input += lines.back() + (i % 7 == 3 ? "\r\n" : "\n");
   }
   const std::string file = ::testing::TempDir() + "pavik_convert_many_lines.txt";
