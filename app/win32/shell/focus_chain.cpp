@@ -45,8 +45,7 @@ void FocusChain::FocusReceived() {
 }
 
 void FocusChain::ButtonFocusChanged(HWND button, bool focused) {
-  SendMessageA(button, BM_SETSTYLE, (focused ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY,
-               TRUE);
+  SendMessageA(button, BM_SETSTYLE, (focused ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY, TRUE);
 }
 
 void FocusChain::MoveFocus(HWND window, HWND from, bool forward) {

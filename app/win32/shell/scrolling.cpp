@@ -91,8 +91,8 @@ void ScrollBars::ScrollTo(HWND window, int bar, int position) {
   info.nPos = position;
   SetScrollInfo(window, bar, &info, TRUE);
   if (delta != 0) {
-    ScrollWindowEx(window, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr,
-                   nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    ScrollWindowEx(window, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr,
+                   nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
     // The moved picture holds only what was on the screen before: after a scroll that comes
     // with a change of size (the window made large again) the controls' parts that were
     // outside it, and the ground under them, are drawn again in full.
