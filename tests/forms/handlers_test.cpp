@@ -40,11 +40,9 @@ class FakeForm1 : public Form1View {
     log.push_back("FocusControl " + Name(control));
     focus = control;
   }
-  void ShowInfo() override { log.emplace_back("ShowInfo"); }
   void Halt(int status) override { log.push_back("Halt " + std::to_string(status)); }
-  void Converted() override { log.emplace_back("Converted"); }
-  void SetSpokenResult(std::string_view spoken) override {
-    log.push_back("SetSpokenResult " + std::string(spoken));
+  void Converted(std::string_view spoken) override {
+    log.push_back("Converted " + std::string(spoken));
   }
 
   static std::string Name(Form1Control control) {
@@ -53,6 +51,27 @@ class FakeForm1 : public Form1View {
 
   std::map<Form1Control, std::string> texts;
   Form1Control focus = Form1Control::Edit1;
+  std::vector<std::string> log;
+};
+
+class FakeInfo : public InfoView {
+ public:
+  void ShowWindow(InfoControl focus) override {
+    log.push_back(std::string("ShowWindow ") +
+                  kInfoLayout.controls[static_cast<std::size_t>(focus)].name);
+    shown = true;
+    active = true;
+  }
+  void HideWindow() override {
+    log.emplace_back("HideWindow");
+    shown = false;
+    active = false;
+  }
+  bool Active() const override { return active; }
+  void ActivateMainForm() override { log.emplace_back("ActivateMainForm"); }
+
+  bool shown = false;
+  bool active = false;
   std::vector<std::string> log;
 };
 
@@ -130,11 +149,11 @@ TEST_F(Form1HandlersTest, ConversionRowsShowUnitAndResultAndFocusTheAmount) {
     EXPECT_EQ(view_.texts[Form1Control::Edit2], row.result);
     EXPECT_EQ(view_.texts[Form1Control::Edit1], row.amount);  // never changed by a conversion
     EXPECT_EQ(view_.focus, Form1Control::Edit1);
-    // In the order of the algorithm: unit, result and its spoken form, focus back to the
-    // amount, then told.
+    // In the order of the algorithm: unit, result, focus back to the amount, then told, with
+    // the result's spoken form.
     const std::vector<std::string> expected = {
         "SetText Label2 " + std::string(row.unit), "SetText Edit2 " + std::string(row.result),
-        "SetSpokenResult " + std::string(row.spoken), "FocusControl Edit1", "Converted"};
+        "FocusControl Edit1", "Converted " + std::string(row.spoken)};
     EXPECT_EQ(view_.log, expected);
   }
 }
@@ -212,11 +231,17 @@ TEST_F(Form1HandlersTest, EnterInTheAmountFieldMovesTheFocusToButton1Only) {
 }
 
 TEST_F(Form1HandlersTest, MenuItemsShowInfoAndEndTheProgramWithStatus1) {
+  handlers_.MenuClick(Form1MenuItem::About1);  // before the Info window is made: nothing
+  FakeInfo info_view;
+  InfoHandlers info(info_view);
+  handlers_.SetInfo(&info);
   handlers_.MenuClick(Form1MenuItem::Exit1);  // opens its drop-down: no handler
   EXPECT_TRUE(view_.log.empty());
+  EXPECT_TRUE(info_view.log.empty());
   handlers_.MenuClick(Form1MenuItem::About1);
+  EXPECT_EQ(info_view.log, std::vector<std::string>{"ShowWindow BitBtn1"});  // Info's Show
   handlers_.MenuClick(Form1MenuItem::Esci1);
-  EXPECT_EQ(view_.log, (std::vector<std::string>{"ShowInfo", "Halt 1"}));
+  EXPECT_EQ(view_.log, std::vector<std::string>{"Halt 1"});
 }
 
 TEST_F(Form1HandlersTest, ClicksOnOtherControlsHaveNoHandler) {
@@ -228,38 +253,13 @@ TEST_F(Form1HandlersTest, ClicksOnOtherControlsHaveNoHandler) {
   EXPECT_TRUE(view_.log.empty());
 }
 
-class FakeInfo : public InfoView {
- public:
-  void ShowWindow() override {
-    log.emplace_back("ShowWindow");
-    shown = true;
-    active = true;
-  }
-  void HideWindow() override {
-    log.emplace_back("HideWindow");
-    shown = false;
-    active = false;
-  }
-  bool Active() const override { return active; }
-  void FocusControl(InfoControl control) override {
-    log.push_back(std::string("FocusControl ") +
-                  kInfoLayout.controls[static_cast<std::size_t>(control)].name);
-  }
-  void ActivateMainForm() override { log.emplace_back("ActivateMainForm"); }
-
-  bool shown = false;
-  bool active = false;
-  std::vector<std::string> log;
-};
-
 TEST(InfoHandlersTest, ShowMakesItVisibleAndFocusesOk) {
   FakeInfo view;
   InfoHandlers handlers(view);
   handlers.Show();
   handlers.Show();  // already shown: raised and activated again, nothing else
   EXPECT_TRUE(view.shown);
-  EXPECT_EQ(view.log, (std::vector<std::string>{"ShowWindow", "FocusControl BitBtn1", "ShowWindow",
-                                                "FocusControl BitBtn1"}));
+  EXPECT_EQ(view.log, (std::vector<std::string>{"ShowWindow BitBtn1", "ShowWindow BitBtn1"}));
 }
 
 // OK and a close request hide it the same way; the converter window becomes active only when
