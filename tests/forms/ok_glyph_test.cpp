@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,10 +17,23 @@
 namespace pavik {
 namespace {
 
+// The value of an attribute of the element's text, "?" where it has none.
 std::string Attribute(const std::string& element, const std::string& name) {
-  std::smatch match;
-  if (!std::regex_search(element, match, std::regex(" " + name + "=\"([^\"]*)\""))) return "?";
-  return match[1];
+  const std::string key = " " + name + "=\"";
+  const std::size_t start = element.find(key);
+  if (start == std::string::npos) return "?";
+  const std::size_t from = start + key.size();
+  return element.substr(from, element.find('"', from) - from);
+}
+
+// The texts of the elements with the tag, in their order.
+std::vector<std::string> Elements(const std::string& svg, const std::string& tag) {
+  std::vector<std::string> elements;
+  for (std::size_t at = svg.find("<" + tag + " "); at != std::string::npos;
+       at = svg.find("<" + tag + " ", at + 1)) {
+    elements.push_back(svg.substr(at, svg.find('>', at) + 1 - at));
+  }
+  return elements;
 }
 
 std::string Hex(GlyphColour colour) {
@@ -35,17 +47,14 @@ TEST(OkGlyphSvg, DrawsEachLayerOfTheStateInOrderInACellOfTheGlyphsSize) {
     SCOPED_TRACE(enabled ? "enabled" : "disabled");
     const std::string svg = OkGlyphSvg(enabled);
     const std::string size = std::to_string(kOkGlyphSize);
-    EXPECT_EQ(Attribute(svg, "width"), size);
-    EXPECT_EQ(Attribute(svg, "height"), size);
+    ASSERT_EQ(Elements(svg, "svg").size(), 1U);
+    const std::string picture = Elements(svg, "svg").front();
+    EXPECT_EQ(Attribute(picture, "width"), size);
+    EXPECT_EQ(Attribute(picture, "height"), size);
     // Shifted by half a pixel: a point of the outline is the centre of its pixel.
-    EXPECT_EQ(Attribute(svg, "viewBox"), "-0.5 -0.5 " + size + " " + size);
+    EXPECT_EQ(Attribute(picture, "viewBox"), "-0.5 -0.5 " + size + " " + size);
 
-    const std::regex polygon("<polygon[^>]*/>");
-    std::vector<std::string> polygons;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), polygon);
-         it != std::sregex_iterator(); ++it) {
-      polygons.push_back(it->str());
-    }
+    const std::vector<std::string> polygons = Elements(svg, "polygon");
     const std::span<const GlyphLayer> layers = OkGlyphLayers(enabled);
     ASSERT_EQ(polygons.size(), layers.size());
     for (std::size_t i = 0; i < layers.size(); ++i) {
