@@ -13,6 +13,8 @@
 namespace pavik::win32 {
 namespace {
 
+// The program file's name lowered by the ANSI code page's rules after its first character,
+// also where nothing is left to lower. (Which part of the path is the name is tests/forms'.)
 TEST(TitleFromProgramFile, KeepsTheFirstCharacterAndLowersTheRest) {
   struct Case {
     const char* program_file;
@@ -20,13 +22,16 @@ TEST(TitleFromProgramFile, KeepsTheFirstCharacterAndLowersTheRest) {
     const char* why;
   };
   const Case cases[] = {
-      {"C:\\Programmi\\Pavik\\PAVIK.EXE", "Pavik", "folder dropped, rest lowered"},
+      {"C:\\Programmi\\Pavik\\PAVIK.EXE", "Pavik", "the rest lowered"},
       {"pavik.exe", "pavik", "the first character stays as it is"},
-      {"C:/tools/My.Prog.exe", "My", "everything from the first dot on goes"},
-      {"D:\\x\\noext", "noext", "no extension"},
       {"E:\\.hidden", "", "a name that starts with a dot"},
   };
   for (const Case& c : cases) EXPECT_EQ(TitleFromProgramFile(c.program_file), c.title) << c.why;
+}
+
+TEST(TitleFromProgramFile, LowersLettersOfTheCodePageBeyondAscii) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 1252";
+  EXPECT_EQ(TitleFromProgramFile("C:\\CITT\xC0.EXE"), "Citt\xE0");  // A and a with grave accent
 }
 
 class ApplicationWindow : public testing::Test {
