@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/lire_text.h"
 #include "core/math_error.h"
 #include "cli/printable.h"
+#include "cli/standard_streams.h"
 
 namespace pavik::cli {
 
@@ -111,15 +113,47 @@ class LinesConversion {
                   OutputBuffer& errors, WorkerPool& workers)
       : converter_(converter), input_(input), out_(out), errors_(errors), workers_(workers) {}
 
+  LinesConversion(const LinesConversion&) = delete;
+  LinesConversion& operator=(const LinesConversion&) = delete;
+
+  ~LinesConversion() {
+    // Left by an exception: no worker may go on with pieces of what is going away.
+    if (in_flight_) {
+      try {
+        workers_.Finish();
+      } catch (...) {  // the exception that is leaving is the one to report
+      }
+    }
+  }
+
   bool Run() {
-    while (input_.Refill()) {
+    for (;;) {
+      // Everything read so far is answered before a read that may wait for more input; while
+      // more is there at once, the next chunk is read as the workers convert this one.
+      if (in_flight_ && !InputReady(input_.Fd())) FinishPieces();
+      bool more;
+      try {
+        more = input_.Refill();
+      } catch (const ReadError&) {
+        if (in_flight_) FinishPieces();
+        throw;
+      }
+      // The lines of the chunk in flight are still valid: Refill keeps the last two.
+      if (in_flight_) FinishPieces();
+      if (!more) break;
       const std::string_view whole = input_.TakeWholeLines();
       if (workers_.Workers() > 1 && whole.size() >= 2 * kMinPieceBytes) {
-        ConvertInPieces(whole);
-      } else {
-        LineCutter cutter(whole, input_.Keep());
-        ConvertHere(cutter);
+        StartPieces(whole);
+        // The unfinished line (there is at most one) is taken while its view is valid and
+        // converted after the pieces.
+        if (const auto line = input_.NextLine()) {
+          held_line_.assign(*line);
+          holding_line_ = true;
+        }
+        continue;
       }
+      LineCutter cutter(whole, input_.Keep());
+      ConvertHere(cutter);
       // The unfinished line: the last one at the end of the input, or a long one's kept part.
       while (const auto line = input_.NextLine()) ConvertLine(*line);
       out_.Flush();
@@ -142,8 +176,9 @@ class LinesConversion {
     while (const auto line = cutter.Next()) ConvertLine(*line);
   }
 
-  void ConvertInPieces(std::string_view whole) {
-    // Cut at the first line end after each equal share; a long line may leave fewer pieces.
+  // Cuts `whole` at the first line end after each equal share (a long line may leave fewer
+  // pieces) and hands the pieces to the workers.
+  void StartPieces(std::string_view whole) {
     const std::size_t wanted =
         std::min<std::size_t>(kPiecesPerWorker * workers_.Workers(), whole.size() / kMinPieceBytes);
     if (pieces_.size() < wanted) pieces_.resize(wanted);
@@ -159,9 +194,17 @@ class LinesConversion {
       pieces_[count].lines = whole.substr(begin, end - begin);
       begin = end;
     }
-    workers_.Run(count, [this](std::size_t i) { ConvertPiece(pieces_[i]); });
+    piece_count_ = count;
+    in_flight_ = true;
+    workers_.Start(count, piece_job_);
+  }
 
-    for (std::size_t i = 0; i < count; ++i) {
+  // Waits for the pieces (converting those not yet taken), then writes them in their order,
+  // each one's fault reports numbered on from the lines before, and the held line after them.
+  void FinishPieces() {
+    in_flight_ = false;
+    workers_.Finish();
+    for (std::size_t i = 0; i < piece_count_; ++i) {
       const Piece& piece = pieces_[i];
       out_.Put(piece.text.View());
       for (const PieceFault& fault : piece.faults) {
@@ -176,6 +219,12 @@ class LinesConversion {
         ConvertHere(cutter);
       }
     }
+    if (holding_line_) {
+      holding_line_ = false;
+      ConvertLine(held_line_);
+    }
+    out_.Flush();
+    errors_.TryFlush();
   }
 
   // On a worker: touches nothing but `piece` (and reads the settings and the input).
@@ -210,6 +259,13 @@ class LinesConversion {
   bool all_converted_ = true;
   std::string message_;
   std::vector<Piece> pieces_;
+  std::size_t piece_count_ = 0;
+  bool in_flight_ = false;  // pieces_ are with the workers
+  std::string held_line_;
+  bool holding_line_ = false;
+  const std::function<void(std::size_t)> piece_job_ = [this](std::size_t i) {
+    ConvertPiece(pieces_[i]);
+  };
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 // (space, tab, 0x0B, 0x0C, "\r") may be left out, and of what follows at most `keep` bytes are
 // handed out. The rest of a longer line is skipped as it streams past, and the line is handed
 // out as soon as its first `keep` bytes are in, before its end is read. Memory then stays
-// within a chunk and `keep` bytes, whatever the input; every line still gives one line.
+// within two chunks and `keep` bytes, whatever the input; every line still gives one line.
 //
 // Use:   while (reader.Refill()) { while (auto line = reader.NextLine()) ...; flush output; }
 // Refill blocks in read(2) only after every line already read has been handed out, which is
@@ -133,7 +133,9 @@ class LineReader {
   bool Refill();
 
   // The next complete line already read, or none when the chunk is used up (then Refill).
-  // After the end of the input, the unterminated last line too. Valid until the next Refill.
+  // After the end of the input, the unterminated last line too. Valid until the second
+  // Refill after: the reader keeps two buffers, so that a caller may convert the lines of one
+  // chunk while the next is read.
   std::optional<std::string_view> NextLine() {
     if (skipping_) [[unlikely]] {
       if (!SkipRestOfLine()) return std::nullopt;
@@ -154,12 +156,15 @@ class LineReader {
     return UnfinishedLine();
   }
 
+  // The input's descriptor.
+  int Fd() const { return fd_; }
+
   // The limit `keep` that the lines are cut to.
   std::size_t Keep() const { return keep_; }
 
   // Every complete line already read, as one text of whole lines (each ending "\n", empty
-  // when there are none), handed out at once: NextLine goes on after the last of them. Valid
-  // until the next Refill.
+  // when there are none), handed out at once: NextLine goes on after the last of them. Valid,
+  // as NextLine's lines are, until the second Refill after.
   std::string_view TakeWholeLines();
 
  private:
@@ -174,6 +179,8 @@ class LineReader {
   std::size_t keep_;
   std::unique_ptr<char[]> buffer_;  // capacity_ bytes
   std::size_t capacity_;
+  std::unique_ptr<char[]> spare_;  // the other buffer: the lines handed out before the last Refill
+  std::size_t spare_capacity_ = 0;
   std::size_t begin_ = 0;    // first byte not yet handed out
   std::size_t end_ = 0;      // one past the last byte read
   std::size_t scanned_ = 0;  // bytes after begin_ known to hold no "\n"

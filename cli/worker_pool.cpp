@@ -81,7 +81,7 @@ WorkerPool::~WorkerPool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void WorkerPool::Start() {
+void WorkerPool::StartThreads() {
   started_ = true;
   threads_.reserve(workers_ - 1);
   for (unsigned i = 1; i < workers_; ++i) {
@@ -93,29 +93,40 @@ void WorkerPool::Start() {
   }
 }
 
-void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t)>& job) {
-  if (count == 0) return;
-  if (count > 1 && !started_ && workers_ > 1) Start();
-  Shared& shared = *shared_;
+void WorkerPool::Start(std::size_t count, const std::function<void(std::size_t)>& job) {
+  if (count > 1 && !started_ && workers_ > 1) StartThreads();
   if (count > 0xFFFFFFFFu) throw std::length_error("too many pieces for one job");
+  Shared& shared = *shared_;
+  const std::lock_guard<std::mutex> lock(shared.mutex);
+  shared.job_number = shared.job_number == 0xFFFFFFFFu ? 1 : shared.job_number + 1;
+  shared.job = &job;
+  shared.count = count;
+  shared.finished.store(0, std::memory_order_relaxed);
+  shared.failure = nullptr;
+  shared.next.store(std::uint64_t{shared.job_number} << 32, std::memory_order_release);
+  if (count > 1 && !threads_.empty()) shared.start.notify_all();
+}
+
+void WorkerPool::Finish() {
+  Shared& shared = *shared_;
   std::uint32_t number;
+  const std::function<void(std::size_t)>* job;
+  std::size_t count;
   {
     const std::lock_guard<std::mutex> lock(shared.mutex);
-    number = ++shared.job_number;
-    shared.job = &job;
-    shared.count = count;
-    shared.finished.store(0, std::memory_order_relaxed);
-    shared.failure = nullptr;
-    shared.next.store(std::uint64_t{number} << 32, std::memory_order_release);
+    number = shared.job_number;
+    job = shared.job;
+    count = shared.count;
   }
-  if (count > 1 && !threads_.empty()) shared.start.notify_all();
-  shared.RunPieces(number, job, count);
+  if (count == 0) return;
+  shared.RunPieces(number, *job, count);
   std::exception_ptr failure;
   {
     std::unique_lock<std::mutex> lock(shared.mutex);
     shared.done.wait(lock,
                      [&] { return shared.finished.load(std::memory_order_acquire) == count; });
     failure = shared.failure;
+    shared.count = 0;
   }
   if (failure) std::rethrow_exception(failure);
 }

@@ -3,7 +3,9 @@
 // Run(count, job) calls job(i) once for every i from 0 to count - 1, on the calling thread and
 // on the pool's threads together, each taking the next piece not yet taken, and returns once
 // every call has returned. What a call wrote is then visible to the caller. The first exception
-// that a call let out is thrown again by Run, after all calls have ended.
+// that a call let out is thrown again by Run, after all calls have ended. Start and Finish are
+// its two halves, so that the caller can do other work between them while the pool's threads
+// begin; Finish takes the pieces left over on the calling thread too.
 //
 // The threads are started by the first Run that has more than one piece, as many as the pool
 // was given beside the caller; where the system refuses one (no threads at all, as under
@@ -30,12 +32,18 @@ class WorkerPool {
   // The workers asked for, the caller included.
   unsigned Workers() const { return workers_; }
 
-  void Run(std::size_t count, const std::function<void(std::size_t)>& job);
+  void Run(std::size_t count, const std::function<void(std::size_t)>& job) {
+    Start(count, job);
+    Finish();
+  }
+  // `job` must stay alive until Finish has returned; one job at a time.
+  void Start(std::size_t count, const std::function<void(std::size_t)>& job);
+  void Finish();
 
  private:
   struct Shared;
 
-  void Start();
+  void StartThreads();
 
   unsigned workers_;
   bool started_ = false;

@@ -286,6 +286,39 @@ TEST(LineReaderTest, WithALimitALongLineIsHandedOutBeforeItEnds) {
   }
 }
 
+// A caller converts one chunk's lines while the next chunk is read: the views of a chunk stay
+// as they were through the Refill after it, whatever that Refill moves or grows.
+TEST(LineReaderTest, LinesStayValidThroughTheNextRefill) {
+  std::string input;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3000; ++i) {
+    expected.push_back(
+        std::string(static_cast<std::size_t>(i % 50), static_cast<char>('a' + i % 26)) +
+        std::to_string(i));
+    input += expected.back() + (i % 5 == 0 ? "\r\n" : "\n");
+  }
+  input += std::string(20000, '7') + "\n";  // a line longer than the chunk: the buffers grow
+  expected.push_back(std::string(20000, '7'));
+  for (const std::size_t chunk : std::vector<std::size_t>{7, 64, 1000}) {
+    SCOPED_TRACE(chunk);
+    const Fd file = FileWith(input);
+    LineReader reader(file.get(), chunk);
+    std::vector<std::string_view> previous;
+    std::vector<std::string> lines;
+    bool more = true;
+    while (more) {
+      more = reader.Refill();
+      for (const std::string_view line : previous) lines.emplace_back(line);
+      previous.clear();
+      if (!more) break;
+      LineCutter cutter(reader.TakeWholeLines(), reader.Keep());
+      while (const auto line = cutter.Next()) previous.push_back(*line);
+      while (const auto line = reader.NextLine()) previous.push_back(*line);
+    }
+    EXPECT_EQ(lines, expected);
+  }
+}
+
 TEST(LineReaderTest, ReadFailuresCarryTheSystemError) {
   const Fd directory(::open("/", O_RDONLY | O_DIRECTORY));
   ASSERT_GE(directory.get(), 0);

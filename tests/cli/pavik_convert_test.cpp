@@ -442,6 +442,30 @@ TEST(PavikConvertTest, EachLineIsAnsweredBeforeTheNextIsRead) {
   EXPECT_EQ(convert.Wait(seconds(15)), 1);
 }
 
+// Blocks large enough to be converted on the workers are answered as they come, too: the
+// program reads ahead only while more input is there at once.
+TEST(PavikConvertTest, EachLargeBlockIsAnsweredBeforeTheNextIsRead) {
+  using std::chrono::seconds;
+  std::string block;
+  std::string results;
+  for (int i = 0; i < 6000; ++i) {
+    block += std::to_string(1936270 + i) + "\n";
+    std::string fault;
+    results +=
+        ExpectedLine("--to-euro", std::to_string(1936270 + i), TRegionalSettings{}, fault) + "\n";
+  }
+  pavik::testing::InteractiveProcess convert(
+      kProgram, {"--to-euro"},
+      Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + WorkerCounts({"4"}).front()}));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    convert.Write(block);
+    EXPECT_TRUE(convert.ReadOutputLines(6000, seconds(30)) == results);
+  }
+  convert.CloseInput();
+  EXPECT_EQ(convert.Wait(seconds(15)), 0);
+}
+
 // Real locales compiled into the build tree for the tests (tests/locales).
 std::vector<std::string> WithTestLocales(std::vector<std::string> environment = {}) {
   environment.push_back("LOCPATH=" PAVIK_TEST_LOCPATH);
