@@ -1,4 +1,7 @@
-// The converter window through its real handlers, keys and menu, on the offscreen platform.
+// The converter window as the toolkit shows it, on the offscreen platform: its layout, fonts and
+// sizes, the keys and the focus as the toolkit delivers them, the error box, the menu, and one
+// conversion through its widgets that shows the view wired to the handlers. What the handlers
+// do with each amount and each error is tested once, against a fake view, in tests/forms.
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
