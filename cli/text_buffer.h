@@ -16,6 +16,13 @@ class TextBuffer {
   TextBuffer() = default;
   explicit TextBuffer(std::size_t capacity) { Reserve(capacity); }
 
+  // The text becomes `text`.
+  TextBuffer& operator=(std::string_view text) {
+    Clear();
+    Append(text);
+    return *this;
+  }
+
   // At least `n` writable bytes at End().
   char* Room(std::size_t n) {
     if (capacity_ - size_ < n) [[unlikely]]

@@ -334,6 +334,30 @@ std::vector<std::string> WorkerCounts(std::vector<std::string> counts) {
   return counts;
 }
 
+// What the program must write for `lines`: the core's texts, one line each, and a report for
+// each fault, numbered from 1.
+struct ExpectedRun {
+  std::string out;
+  std::string err;
+};
+ExpectedRun ExpectedRunOf(const std::string& direction, const std::vector<std::string>& lines,
+                          const TRegionalSettings& settings) {
+  ExpectedRun expected;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string fault;
+    expected.out += ExpectedLine(direction, lines[i], settings, fault) + "\n";
+    if (!fault.empty()) expected.err += "line " + std::to_string(i + 1) + ": " + fault + ".\n";
+  }
+  return expected;
+}
+
+void ExpectTheRun(const ProcessResult& result, const ExpectedRun& expected) {
+  EXPECT_EQ(result.out.size(), expected.out.size());
+  EXPECT_TRUE(result.out == expected.out) << "the output differs from the core's texts";
+  EXPECT_TRUE(result.err == expected.err) << "the fault reports differ";
+  EXPECT_EQ(result.exit_status, expected.err.empty() ? 0 : 1);
+}
+
 // A file of some megabytes reaches the program in large chunks, which it converts on several
 // threads piece by piece: whatever the count of workers, from a file or through a pipe, the
 // output and the fault reports are those of the core line by line, in the input's order. Long
@@ -355,26 +379,16 @@ TEST(PavikConvertTest, ManyLinesOnAnyCountOfWorkersGiveTheSameBytes) {
   const std::string file = ::testing::TempDir() + "pavik_convert_many_lines.txt";
   std::ofstream(file, std::ios::binary) << input;
   for (const std::string direction : {"--to-euro", "--to-lire"}) {
-    std::string out;
-    std::string err;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      std::string fault;
-      out += ExpectedLine(direction, lines[i], settings, fault) + "\n";
-      if (!fault.empty()) err += "line " + std::to_string(i + 1) + ": " + fault + ".\n";
-    }
-    ASSERT_NE(err, "");
+    const ExpectedRun expected = ExpectedRunOf(direction, lines, settings);
+    ASSERT_NE(expected.err, "");
     for (const std::string& workers : WorkerCounts({"1", "2", "3", "8"})) {
       for (const bool from_file : {true, false}) {
         SCOPED_TRACE(direction + ", workers "s + workers + (from_file ? ", a file" : ", a pipe"));
         ProcessOptions options;
         options.environment = {"PAVIK_CONVERT_THREADS=" + workers};
         if (from_file) options.stdin_path = file;
-        const ProcessResult result =
-            Convert(Join({direction}, kSettingsA), from_file ? "" : input, options);
-        EXPECT_EQ(result.out.size(), out.size());
-        EXPECT_TRUE(result.out == out) << "the output differs from the core's texts";
-        EXPECT_TRUE(result.err == err) << "the fault reports differ";
-        EXPECT_EQ(result.exit_status, 1);
+        ExpectTheRun(Convert(Join({direction}, kSettingsA), from_file ? "" : input, options),
+                     expected);
       }
     }
   }
@@ -385,17 +399,14 @@ TEST(PavikConvertTest, ManyLinesOnAnyCountOfWorkersGiveTheSameBytes) {
 // its lines are used up; the rest of the piece is converted in its place, numbered on.
 TEST(PavikConvertTest, LongResultsOfShortLinesStayInOrder) {
   const std::string symbol(250, 'S');
+  std::vector<std::string> lines;
   std::string input;
-  std::string out;
-  std::string err;
-  const TRegionalSettings settings{'.', ',', symbol, 0, 1};
   for (std::size_t i = 0; i < 30000; ++i) {
-    const std::string amount = i % 997 == 0 ? "+INF" : std::to_string(i % 1000);
-    input += amount + "\n";
-    std::string fault;
-    out += ExpectedLine("--to-lire", amount, settings, fault) + "\n";
-    if (!fault.empty()) err += "line " + std::to_string(i + 1) + ": " + fault + ".\n";
+    lines.push_back(i % 997 == 0 ? "+INF" : std::to_string(i % 1000));
+    input += lines.back() + "\n";
   }
+  const ExpectedRun expected =
+      ExpectedRunOf("--to-lire", lines, TRegionalSettings{'.', ',', symbol, 0, 1});
   const std::string file = ::testing::TempDir() + "pavik_convert_long_results.txt";
   std::ofstream(file, std::ios::binary) << input;
   for (const std::string& workers : WorkerCounts({"1", "4"})) {
@@ -403,14 +414,10 @@ TEST(PavikConvertTest, LongResultsOfShortLinesStayInOrder) {
     ProcessOptions options;
     options.environment = {"PAVIK_CONVERT_THREADS=" + workers};
     options.stdin_path = file;
-    const ProcessResult result =
-        Convert({"--to-lire", "--currency-symbol=" + symbol, "--currency-pattern=0",
-                 "--neg-currency-pattern=1", "--decimal-mark=.", "--group-mark=,"},
-                "", options);
-    EXPECT_EQ(result.out.size(), out.size());
-    EXPECT_TRUE(result.out == out) << "the output differs from the core's texts";
-    EXPECT_TRUE(result.err == err) << "the fault reports differ";
-    EXPECT_EQ(result.exit_status, 1);
+    ExpectTheRun(Convert({"--to-lire", "--currency-symbol=" + symbol, "--currency-pattern=0",
+                          "--neg-currency-pattern=1", "--decimal-mark=.", "--group-mark=,"},
+                         "", options),
+                 expected);
   }
   std::remove(file.c_str());
 }
