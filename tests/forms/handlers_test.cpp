@@ -2,9 +2,11 @@
 // the converter window's handlers, what an error leaves on the window, and the Info window's
 // show and hide rules. The fake views hold the window's visible state (texts, focus, shown,
 // active) and log every call in order, so that a test sees both the state and the sequence.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,12 +75,30 @@ class FakeInfo : public InfoView {
   std::vector<std::string> log;
 };
 
+TRegionalSettings Settings(char decimal, char group, std::string symbol, std::uint8_t pattern,
+                           std::uint8_t negative) {
+  TRegionalSettings settings;
+  settings.DecimalMark = decimal;
+  settings.GroupMark = group;
+  settings.CurrencySymbol = std::move(symbol);
+  settings.CurrencyPattern = pattern;
+  settings.NegCurrencyPattern = negative;
+  return settings;
+}
+
+// The lire's old symbol before the number (L.1,936), a negative amount in parentheses; and the
+// same with the marks the other way round.
+const TRegionalSettings kLire = Settings('.', ',', "L.", 0, 0);
+const TRegionalSettings kLireComma = Settings(',', '.', "L.", 0, 0);
+// it_IT as glibc gives it: "," decimal mark, "." group mark, the UTF-8 euro sign before the
+// number with a blank.
+const TRegionalSettings kItalian = Settings(',', '.', "\xE2\x82\xAC", 2, 9);
+
 class Form1HandlersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = RegionalSettings;
-    RegionalSettings = TRegionalSettings{};
-    RegionalSettings.CurrencySymbol = "L.";
+    RegionalSettings = kLire;
   }
   void TearDown() override { RegionalSettings = saved_; }
 
@@ -94,31 +114,35 @@ class Form1HandlersTest : public ::testing::Test {
   TRegionalSettings saved_;
 };
 
-// The Part's rows: amount, button, the unit and the result text shown, with the settings'
-// marks where they matter.
+// The rows of both conversions: amount, button, settings, the unit and the result text shown,
+// and the result as a screen reader is told it.
 TEST_F(Form1HandlersTest, ConversionRowsShowUnitAndResultAndFocusTheAmount) {
   struct Row {
     std::string_view amount;
     Form1Control button;
-    char decimal_mark;
+    TRegionalSettings settings;
     std::string_view unit;
-    std::string result;
-    std::string spoken;  // as a screen reader is told it: no group marks, no symbol
+    std::string_view result;
+    std::string_view spoken;  // no group marks, no symbol
   };
   const std::vector<Row> rows = {
-      {"", Form1Control::Button1, '.', "Euro", "0", "0"},
-      {"", Form1Control::Button2, '.', "Lire", FormatLireText(0, RegionalSettings), "0"},
-      {"1000", Form1Control::Button1, '.', "Euro", "0.52", "0.52"},
-      {"1000", Form1Control::Button1, ',', "Euro", "0,52", "0,52"},
-      {"1", Form1Control::Button2, '.', "Lire", FormatLireText(1936, RegionalSettings), "1936"},
-      {"1,5", Form1Control::Button2, '.', "Lire", FormatLireText(1936, RegionalSettings), "1936"},
-      {"1000", Form1Control::Button2, '.', "Lire", FormatLireText(1936270, RegionalSettings),
-       "1936270"},
-      {"2000000", Form1Control::Button1, ',', "Euro", "1032,91", "1032,91"},
+      {"", Form1Control::Button1, kLire, "Euro", "0", "0"},
+      {"", Form1Control::Button2, kLire, "Lire", "L.0", "0"},
+      {"1000", Form1Control::Button1, kLire, "Euro", "0.52", "0.52"},
+      {"1000", Form1Control::Button1, kLireComma, "Euro", "0,52", "0,52"},
+      {"  1000abc", Form1Control::Button1, kLire, "Euro", "0.52", "0.52"},  // blanks, text after
+      {"1e6", Form1Control::Button1, kLire, "Euro", "516.46", "516.46"},
+      {"2000000", Form1Control::Button1, kLireComma, "Euro", "1032,91", "1032,91"},
+      {"1", Form1Control::Button2, kLire, "Lire", "L.1,936", "1936"},
+      {"1", Form1Control::Button2, kItalian, "Lire", "\xE2\x82\xAC 1.936", "1936"},
+      {"1,5", Form1Control::Button2, kLire, "Lire", "L.1,936", "1936"},  // read as 1
+      {"1.5", Form1Control::Button2, kLire, "Lire", "L.2,904", "2904"},
+      {"-1", Form1Control::Button2, kLire, "Lire", "(L.1,936)", "-1936"},
+      {"1000", Form1Control::Button2, kLire, "Lire", "L.1,936,270", "1936270"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.amount) + (row.button == Form1Control::Button1 ? " L>E" : " E>L"));
-    RegionalSettings.DecimalMark = row.decimal_mark;
+    RegionalSettings = row.settings;
     view_.log.clear();
     Click(row.amount, row.button);
     EXPECT_EQ(view_.texts[Form1Control::Label2], row.unit);
@@ -127,9 +151,9 @@ TEST_F(Form1HandlersTest, ConversionRowsShowUnitAndResultAndFocusTheAmount) {
     EXPECT_EQ(view_.focus, Form1Control::Edit1);
     // In the order of the algorithm: unit, result, focus back to the amount, then told, with
     // the result's spoken form.
-    const std::vector<std::string> expected = {"SetText Label2 " + std::string(row.unit),
-                                               "SetText Edit2 " + row.result, "FocusControl Edit1",
-                                               "Converted " + row.spoken};
+    const std::vector<std::string> expected = {
+        "SetText Label2 " + std::string(row.unit), "SetText Edit2 " + std::string(row.result),
+        "FocusControl Edit1", "Converted " + std::string(row.spoken)};
     EXPECT_EQ(view_.log, expected);
   }
 }
@@ -158,6 +182,7 @@ TEST_F(Form1HandlersTest, ErrorsStopTheHandlerWhereTheyArise) {
       {"+INF", Form1Control::Button1, "Invalid floating point operation", {"SetText Label2 Euro"}},
       {"+INF", Form1Control::Button2, "Invalid floating point operation", {"SetText Label2 Lire"}},
       {"+NAN", Form1Control::Button2, "Invalid floating point operation", {"SetText Label2 Lire"}},
+      {"-NAN", Form1Control::Button2, "Invalid floating point operation", {"SetText Label2 Lire"}},
       {"1e305", Form1Control::Button2, "Floating point overflow", {"SetText Label2 Lire"}},
   };
   for (const Row& row : rows) {
@@ -180,15 +205,10 @@ TEST_F(Form1HandlersTest, ErrorsStopTheHandlerWhereTheyArise) {
 // A regional mark given as an empty setting is a character of code 0: left out of the text
 // the window is given.
 TEST_F(Form1HandlersTest, CodeZeroMarksAreLeftOutOfTheShownResult) {
-  RegionalSettings.GroupMark = '\0';
+  RegionalSettings = Settings('\0', '\0', "L", 1, 5);
+  ASSERT_NE(FormatLireText(1936270).find('\0'), std::string::npos);
   Click("1000", Form1Control::Button2);
-  const std::string shown = view_.texts[Form1Control::Edit2];
-  std::string expected = FormatLireText(1936270, RegionalSettings);
-  ASSERT_NE(expected.find('\0'), std::string::npos);
-  std::erase(expected, '\0');
-  EXPECT_EQ(shown, expected);
-  RegionalSettings.GroupMark = ',';
-  RegionalSettings.DecimalMark = '\0';
+  EXPECT_EQ(view_.texts[Form1Control::Edit2], "1936270L");
   Click("1000", Form1Control::Button1);
   EXPECT_EQ(view_.texts[Form1Control::Edit2], "052");
 }
