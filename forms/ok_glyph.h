@@ -1,8 +1,9 @@
 // The check mark of the Info window's OK button (BitBtn1), the one picture that every front end
 // draws beside the button's caption: an outline in a square cell, painted in layers. Enabled,
 // the mark is green with a darker edge; disabled, it is grey over a white highlight one pixel
-// to the right and down, so that it looks pressed into the button's face. The layout gives the
-// button a picture of the cell's size (iconSize of BitBtn1 in resources/info.ui.in).
+// to the right and down, so that it looks pressed into the button's face. The cell is the
+// picture that the Info window's layout gives the button (iconSize of BitBtn1 in
+// resources/info.ui.in), and the outline has to fit it.
 //
 // A point names a pixel: (x, y) is the centre of the pixel x from the cell's left and y from its
 // top. The corners are whole pixels and every edge runs at 45 degrees, so that GDI, which draws
@@ -13,6 +14,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+
+#include "forms/info_layout.h"
 
 namespace pavik {
 
@@ -32,7 +35,8 @@ struct GlyphLayer {
   GlyphColour edge;
 };
 
-inline constexpr int kOkGlyphSize = 18;
+inline constexpr int kOkGlyphSize =
+    kInfoControls[static_cast<int>(InfoControl::BitBtn1)].picture_size;
 
 // Clockwise from the left end: the short stroke down to the foot, the long one up to the top
 // right corner and back down its outer side; each stroke is 3 pixels across, diagonally.

@@ -28,13 +28,19 @@ speech_pid=""
 orca_pid=""
 stop_at_exit=(pavik_pid orca_pid speech_pid wm_pid server_pid)
 
-export HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-chmod 700 "$work"
-start_display 200 300 openbox --sm-disable || exit 1
-# The accessibility bus, started by the session bus, puts its socket in XDG_RUNTIME_DIR: the
-# test's own, not the one that every session of this user would share.
-dbus-update-activation-environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME DISPLAY
+# Orca runs once per user: a second one, of another run of this test at the same time (another
+# build folder, another checkout), refuses to start. The runs take turns, under a lock of the
+# user's; an Orca that is not a test's (a screen reader in use) is named and not touched.
+exec 9>"/tmp/pavik-e2e-orca-$(id -u).lock"
+if ! flock -n 9; then
+  echo "note: another run of this test has Orca: waiting for it"
+  flock -w 300 9 || { echo "FAIL: Orca stayed taken for 5 minutes"; exit 1; }
+fi
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+  echo "FAIL: an Orca of this user runs already (pid $(pgrep -u "$(id -u)" -x orca | paste -sd' ')): Orca runs once per user"
+  exit 1
+fi
+start_display openbox --sm-disable || exit 1
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
   >/dev/null 2>&1
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
@@ -69,7 +75,7 @@ settled() {  # settled: something was heard since the mark, and nothing more for
   sleep 0.8
   [ "$(wc -l <"$work/spoken")" = "$before" ]
 }
-quiet() {  # quiet: nothing more heard for 1.5 s (within 10 s)
+quiet() {  # quiet: nothing more heard for 1.5 s
   local before
   before=$(wc -l <"$work/spoken")
   sleep 1.5
@@ -87,7 +93,7 @@ step() {  # step NAME KEYS...: presses the keys, waits for the speech to settle,
   printf '  %-28s %s\n' "$name:" "$(printf '%s' "$heard" | paste -sd'|')"
 }
 # says LINE: one utterance since the step's keys was LINE (blanks around it aside), heard
-# within 10 s; mentions TEXT: one held TEXT; never_says TEXT: none held TEXT, once settled.
+# within the wait; mentions TEXT: one held TEXT; never_says TEXT: none held TEXT, once settled.
 said_line() { heard=$(since_mark); sed 's/^ *//; s/ *$//' <<<"$heard" | grep -qxF -- "$expected"; }
 said_within() { heard=$(since_mark); grep -qF -- "$expected" <<<"$heard"; }
 says() { expected=$1; wait_for said_line; }
@@ -117,8 +123,7 @@ road() {
   mark
   orca --debug-file="$work/orca-$locale.debug" -u "$work/orca" >"$work/orca.log" 2>&1 &
   orca_pid=$!
-  # Orca takes its time to start on a loaded machine: up to 30 s.
-  check "Orca starts and speaks" eval 'wait_for settled || wait_for settled || wait_for settled' ||
+  check "Orca starts and speaks" wait_for settled ||
     { tail -5 "$work/orca.log"; return; }
 
   mark
