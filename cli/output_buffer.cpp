@@ -46,7 +46,7 @@ void OutputBuffer::Flush() {
 }
 
 void OutputBuffer::Put(std::string_view text) {
-  if (text_.Size() + text.size() < flush_size_) {
+  if (text.size() < kDirectWrite && text_.Size() + text.size() < flush_size_) {
     text_.Append(text);
     return;
   }

@@ -38,8 +38,9 @@ class OutputBuffer {
   // nowhere to be reported. False when something was dropped.
   bool TryFlush() noexcept;
 
-  // Appends `text`, or, when that would pass the flush size, writes what the buffer holds
-  // and then `text` itself without copying it. Throws WriteError.
+  // Appends `text`; a text of kDirectWrite bytes or more, or one that would pass the flush
+  // size, is written as it is after what the buffer holds, without a copy. Throws WriteError.
+  static constexpr std::size_t kDirectWrite = std::size_t{1} << 12;
   void Put(std::string_view text);
 
   // Flush only once the buffer has grown to flush_size: a chunk of short input lines can

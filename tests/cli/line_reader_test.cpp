@@ -362,6 +362,30 @@ TEST(OutputBufferTest, WritesOnlyWhenFlushedOrFull) {
   EXPECT_STREQ(got, "0.52\n1\n-1\nx");
 }
 
+// Put appends short texts and writes long ones as they are: either way the bytes leave in the
+// order they were given, the buffer's own first.
+TEST(OutputBufferTest, PutKeepsTheOrderOfShortAndLongTexts) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const Fd fd(::dup(::fileno(file)));
+  std::fclose(file);
+  const std::string long_text(OutputBuffer::kDirectWrite + 1, 'L');
+  {
+    OutputBuffer out(fd.get(), 64);
+    out.Text().Append("a\n");
+    out.Put("b\n");  // short: appended
+    out.Put(long_text);
+    out.Put("c\n");
+    out.Put(std::string(70, 'M'));  // short, but past the flush size
+    out.Text().Append("d\n");
+    out.Flush();
+  }
+  ::lseek(fd.get(), 0, SEEK_SET);
+  std::string got(10000, '\0');
+  got.resize(static_cast<std::size_t>(::read(fd.get(), got.data(), got.size())));
+  EXPECT_EQ(got, "a\nb\n" + long_text + "c\n" + std::string(70, 'M') + "d\n");
+}
+
 TEST(OutputBufferTest, TextLargerThanAPipeArrivesWhole) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
