@@ -163,7 +163,7 @@ class LinesConversion {
   }
 
  private:
-  void ConvertLine(std::string_view line) {
+  [[gnu::always_inline]] void ConvertLine(std::string_view line) {
     ++line_number_;
     if (!ConvertTo<kDirection>(converter_, line, out_.Text(), message_)) [[unlikely]] {
       all_converted_ = false;
