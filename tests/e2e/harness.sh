@@ -25,6 +25,10 @@ cleanup() {
   for name in "${stop_at_exit[@]}"; do
     [ -n "${!name:-}" ] && kill "${!name}" 2>/dev/null
   done
+  # Then whatever else the test left running (a process whose id was lost on a failing path):
+  # the wait below would wait for it for ever.
+  # shellcheck disable=SC2046
+  kill $(jobs -p) 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
 }
