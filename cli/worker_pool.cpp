@@ -97,13 +97,16 @@ void WorkerPool::Start(std::size_t count, const std::function<void(std::size_t)>
   if (count > 1 && !started_ && workers_ > 1) StartThreads();
   if (count > 0xFFFFFFFFu) throw std::length_error("too many pieces for one job");
   Shared& shared = *shared_;
-  const std::lock_guard<std::mutex> lock(shared.mutex);
-  shared.job_number = shared.job_number == 0xFFFFFFFFu ? 1 : shared.job_number + 1;
-  shared.job = &job;
-  shared.count = count;
-  shared.finished.store(0, std::memory_order_relaxed);
-  shared.failure = nullptr;
-  shared.next.store(std::uint64_t{shared.job_number} << 32, std::memory_order_release);
+  {
+    const std::lock_guard<std::mutex> lock(shared.mutex);
+    shared.job_number = shared.job_number == 0xFFFFFFFFu ? 1 : shared.job_number + 1;
+    shared.job = &job;
+    shared.count = count;
+    shared.finished.store(0, std::memory_order_relaxed);
+    shared.failure = nullptr;
+    shared.next.store(std::uint64_t{shared.job_number} << 32, std::memory_order_release);
+  }
+  // Outside the lock: a woken thread does not at once have to wait for the lock again.
   if (count > 1 && !threads_.empty()) shared.start.notify_all();
 }
 
