@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/extended.h"
 
@@ -34,11 +35,12 @@ Extended FloorUnits(double t);
 double FractionOfUnits(double t, Extended f);
 // r = f + 1 when d >= 0.5, else f, stored as a double. Throws EInvalidOp when d is a NaN (the
 // comparison with 0.5 is unordered).
-// The half-up rule of these three stages is written once more, on integer significands, in
-// HalfUpMagnitude (core/conversion.cpp), which both conversions' fast paths use: a change to
-// the rule is a change to both.
+// The half-up rule of these three stages is written once more, on the high word of a product,
+// in HalfUpNearProduct (core/conversion.cpp), which both conversions' fast paths use: a change
+// to the rule is a change to both.
 double RoundedUnits(double d, Extended f);
-// r / p in extended.
+// r / p in extended. For p = 100 and its store to double, HundredthOf (core/conversion.cpp)
+// writes the same rounding once more, for the fast path of lire to euro.
 Extended UnscaleUnits(double r, Extended p);
 
 struct RoundingSteps {
@@ -71,5 +73,13 @@ struct EuroToLireSteps {
   double lire = 0;         // what ConvertEuroToLire returns
 };
 EuroToLireSteps ConvertEuroToLireSteps(double euro);
+
+// The conversions' fast paths alone: the result, or nothing outside their domain (lire
+// magnitudes 2^-1000 to below 2^53, euro magnitudes 2^-22 to below 2^38) and where t lies
+// within 8 x 2^-point of a tie (point = 56 - e for lire to euro, 41 - e for euro to lire, e
+// the amount's binary exponent). ConvertLireToEuro and ConvertEuroToLire are these, and the
+// stages where they give nothing.
+std::optional<double> ConvertLireToEuroFast(double lire);
+std::optional<double> ConvertEuroToLireFast(double euro);
 
 }  // namespace pavik::detail
