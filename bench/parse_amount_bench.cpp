@@ -170,6 +170,8 @@ void MixedDoubleEuroToLire(benchmark::State& state) {
 }
 
 int Register() {
+  // Built before any benchmark runs, so that no benchmark's time or count includes it.
+  TheStream();
   for (const char* text : kTexts) {
     const std::string name = std::string("/'") + text + "'";
     benchmark::RegisterBenchmark(("ParseAmount" + name).c_str(), ParseAmount, text);

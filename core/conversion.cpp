@@ -211,11 +211,13 @@ inline double HundredthOf(std::uint64_t r, std::uint64_t sign) {
   const int leading = std::countl_zero(r);
   const detail::Uint128 product = detail::Uint128::Product(r << leading, kHundredth);
   // The product lies in [2^126, 2^128): its top 64 bits from bit 127 or from bit 126.
-  const auto top = static_cast<int>(product.High() >> 63);
-  const std::uint64_t high =
-      top != 0 ? product.High() : (product.High() << 1) | (product.Low() >> 63);
-  // r / 100 lies in [2^(56 + top - leading), twice that).
-  const int exponent = 56 + top - leading;
+  // Selected without a branch (which one it is, is a coin toss on data). The rounding below
+  // looks at bit 10 of these 64 and at nothing under it, so the bit that shifting in the low
+  // word would bring to bit 0 plays no part.
+  const std::uint64_t low_shift = (product.High() >> 63) ^ 1;  // 1 for bit 126
+  const std::uint64_t high = product.High() << low_shift;
+  // r / 100 lies in [2^(57 - low_shift - leading), twice that).
+  const int exponent = 57 - static_cast<int>(low_shift) - leading;
   const std::uint64_t kept =
       (high >> DoubleFormat::kExtraBits) + ((high >> (DoubleFormat::kExtraBits - 1)) & 1u);
   // The integer bit in kept adds one to the field, and a carry out of it one more.
@@ -245,16 +247,19 @@ constexpr int kLireFastFirst = DoubleFormat::kBias - 1000;
 constexpr int kLireUnitsFirst = DoubleFormat::kBias - 7;
 constexpr int kLireFastEnd = DoubleFormat::kBias + 53;
 
-[[gnu::always_inline]] inline std::optional<double> LireToEuroFast(std::uint64_t bits) {
+// `decline` is called with the amount where the path gives nothing; its result is returned.
+template <typename Decline>
+[[gnu::always_inline]] inline double LireToEuroFast(double lire, Decline decline) {
+  const auto bits = std::bit_cast<std::uint64_t>(lire);
   const int field = DoubleFormat::Field(bits);
   if (static_cast<unsigned>(field - kLireFastFirst) >= unsigned{kLireFastEnd - kLireFastFirst}) {
-    return std::nullopt;
+    return decline(lire);
   }
   if (field < kLireUnitsFirst) return 0.0;
   const std::uint64_t high = detail::Uint128::Product(Significand53(bits), kHundredOverRate).High();
   const HalfUpRun r = HalfUpNearProduct(high, DoubleFormat::kBias + 56 - field);
   if (!r.decided) [[unlikely]] {
-    return std::nullopt;
+    return decline(lire);
   }
   return r.magnitude == 0 ? 0.0 : HundredthOf(r.magnitude, bits & kDoubleSignBit);
 }
@@ -266,15 +271,17 @@ constexpr int kLireFastEnd = DoubleFormat::kBias + 53;
 constexpr int kEuroFastFirst = DoubleFormat::kBias - 22;
 constexpr int kEuroFastEnd = DoubleFormat::kBias + 38;
 
-[[gnu::always_inline]] inline std::optional<double> EuroToLireFast(std::uint64_t bits) {
+template <typename Decline>
+[[gnu::always_inline]] inline double EuroToLireFast(double euro, Decline decline) {
+  const auto bits = std::bit_cast<std::uint64_t>(euro);
   const int field = DoubleFormat::Field(bits);
   if (static_cast<unsigned>(field - kEuroFastFirst) >= unsigned{kEuroFastEnd - kEuroFastFirst}) {
-    return std::nullopt;
+    return decline(euro);
   }
   const std::uint64_t high = detail::Uint128::Product(Significand53(bits), kRateTop).High();
   const HalfUpRun r = HalfUpNearProduct(high, DoubleFormat::kBias + 41 - field);
   if (!r.decided) [[unlikely]] {
-    return std::nullopt;
+    return decline(euro);
   }
   return SignedWhole(r.magnitude, (bits & kDoubleSignBit) != 0);
 }
@@ -289,12 +296,34 @@ double StoreResult(Extended value) {
 }  // namespace
 
 std::optional<double> ConvertLireToEuroFast(double lire) {
-  return LireToEuroFast(std::bit_cast<std::uint64_t>(lire));
+  bool declined = false;
+  const double euro = LireToEuroFast(lire, [&declined](double) {
+    declined = true;
+    return 0.0;
+  });
+  return declined ? std::nullopt : std::optional<double>(euro);
 }
 
 std::optional<double> ConvertEuroToLireFast(double euro) {
-  return EuroToLireFast(std::bit_cast<std::uint64_t>(euro));
+  bool declined = false;
+  const double lire = EuroToLireFast(euro, [&declined](double) {
+    declined = true;
+    return 0.0;
+  });
+  return declined ? std::nullopt : std::optional<double>(lire);
 }
+
+namespace {
+
+// Where the fast paths decline: out of line, so that they need no stack frame of their own.
+[[gnu::noinline]] double LireToEuroByStages(double lire) {
+  return ConvertLireToEuroSteps(lire).euro;
+}
+[[gnu::noinline]] double EuroToLireByStages(double euro) {
+  return ConvertEuroToLireSteps(euro).lire;
+}
+
+}  // namespace
 
 LireToEuroSteps ConvertLireToEuroSteps(double lire) {
   LireToEuroSteps steps;
@@ -323,19 +352,11 @@ Extended RoundDecimals(std::int32_t count, double value) {
 // everywhere else, which then raise a fault at its own stage. The fast path gives the stages'
 // bits (the tests hold the two against each other on every case class).
 double ConvertLireToEuro(double lire) {
-  if (const std::optional<double> euro = detail::LireToEuroFast(std::bit_cast<std::uint64_t>(lire)))
-      [[likely]] {
-    return *euro;
-  }
-  return detail::ConvertLireToEuroSteps(lire).euro;
+  return detail::LireToEuroFast(lire, detail::LireToEuroByStages);
 }
 
 double ConvertEuroToLire(double euro) {
-  if (const std::optional<double> lire = detail::EuroToLireFast(std::bit_cast<std::uint64_t>(euro)))
-      [[likely]] {
-    return *lire;
-  }
-  return detail::ConvertEuroToLireSteps(euro).lire;
+  return detail::EuroToLireFast(euro, detail::EuroToLireByStages);
 }
 
 }  // namespace pavik
