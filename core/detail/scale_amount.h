@@ -3,6 +3,19 @@
 // Only the product or quotient in extended can fault, as EOverflow when it passes the extended
 // range; an exponent beyond +-4932 gives the largest finite value or zero and a range error
 // that ParseAmount records in errno. Nothing here touches errno.
+//
+// The paths of ParseAmount, each with its domain, after the one scan (ScanAmount, every text):
+// 1. the forms without digits to scale: NoNumber and Zeros give the zero with the sign read,
+//    Infinity and NaN the signed infinity and quiet NaN (SignedZero and its neighbours below);
+//    no rounding;
+// 2. ScaleSmall, for a Digits scan with |E| <= 4932 and either 0 <= k <= 19 with M x 10^k below
+//    2^64 (the whole product, exact, rounded once to double) or -31 <= k <= -1 (M / 10^|k| by
+//    DivideByFixed to 64 bits, then to the nearest double: the value lies between 10^-31 and
+//    2^64, where no range rule applies);
+// 3. ScaleAmount and then NarrowAmount, for every other Digits scan.
+// The scaling and narrowing rules are written twice, in the stages of path 3 and in ScaleSmall;
+// each names the other, and tests/core/scale_amount_test.cpp holds them against each other on
+// every class of ScaleSmall's domain and just outside it.
 #pragma once
 
 #include <bit>
@@ -42,6 +55,8 @@ struct NarrowedAmount {
 // The range rules from extended to double: infinities, NaNs and zeros pass; 2^1024 or more
 // gives infinity; the top binade [2^1023, 2^1024) is truncated toward zero; non-zero below
 // 2^-1074 gives zero; everything else is rounded to nearest, ties to even. Never fails.
+// ScaleSmall below applies the last of these rules itself on its domain, where none of the
+// others can apply; a change to them is a change to it too.
 NarrowedAmount NarrowAmount(Extended value);
 
 // The doubles that the non-digit forms of a scan stand for.

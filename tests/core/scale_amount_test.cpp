@@ -99,5 +99,28 @@ TEST(ScaleSmall, SameAsTheStagesOverItsDomain) {
   }
 }
 
+// An exponent beyond +-4932 is a range rule of the stages whatever the scale: the text
+// "0.<5000 zeros>1e5000" has k = -1, but its E puts it out of ScaleSmall's domain, and the
+// stages give the largest finite value or zero with a range error.
+TEST(ScaleSmall, LeavesEveryExponentOutOfRangeToTheStages) {
+  using detail::AmountForm;
+  using detail::ScannedAmount;
+  for (const std::int32_t exponent : {4933, -4933, 5000, -5000, 100000, -100000}) {
+    for (const std::int32_t k : {-1, 0, 1, 19}) {
+      ScannedAmount scanned;
+      scanned.form = AmountForm::Digits;
+      scanned.significand = 5;
+      scanned.digit_count = 1;
+      scanned.point = k - exponent + 1;
+      scanned.exponent = exponent;
+      ASSERT_EQ(scanned.Scale(), k);
+      EXPECT_FALSE(detail::ScaleSmall(scanned).has_value()) << "5 x 10^" << k << ", E " << exponent;
+      const detail::ScaledAmount scaled = detail::ScaleAmount(scanned);
+      EXPECT_TRUE(scaled.range_error) << exponent;
+      EXPECT_EQ(scaled.value, exponent > 0 ? ExtendedMaxFinite(false) : ExtendedZero(false));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pavik
