@@ -372,16 +372,15 @@ bool CheckFastPath(Direction direction, double amount) {
   });
   const char* name = to_euro ? "lire to euro of " : "euro to lire of ";
   if (fast) {
-    EXPECT_EQ((Result{Bits(*fast), Kind::None, ""}), staged)
-        << name << std::hexfloat << amount;
+    EXPECT_EQ((Result{Bits(*fast), Kind::None, ""}), staged) << name << std::hexfloat << amount;
     return false;
   }
   const double magnitude = std::fabs(amount);
   const bool in_range = to_euro ? magnitude >= 0x1p-1000 && magnitude < 0x1p53
                                 : magnitude >= 0x1p-22 && magnitude < 0x1p38;
   if (in_range) {
-    const RoundingSteps rounding = to_euro ? ConvertLireToEuroSteps(amount).rounding
-                                           : ConvertEuroToLireSteps(amount).rounding;
+    const RoundingSteps rounding =
+        to_euro ? ConvertLireToEuroSteps(amount).rounding : ConvertEuroToLireSteps(amount).rounding;
     const int point = (to_euro ? 56 : 41) - std::ilogb(amount);
     EXPECT_LT(std::fabs(rounding.d - 0.5), std::ldexp(8.0, -point))
         << name << std::hexfloat << amount << ": declined away from a tie";
@@ -396,8 +395,8 @@ bool CheckFastPath(Direction direction, double amount) {
 TEST(Shortcuts, SameAsTheStages) {
   std::mt19937_64 random(1999);
   std::vector<double> amounts = Amounts(random);
-  for (const double edge : {0x1p-1000, 0x1p-7, 0x1p53, 0x1p-22, 0x1p38, 0x1p41, 0x1p52, 0x1p56,
-                            0x1p-1022, 0x1p-1074}) {
+  for (const double edge :
+       {0x1p-1000, 0x1p-7, 0x1p53, 0x1p-22, 0x1p38, 0x1p41, 0x1p52, 0x1p56, 0x1p-1022, 0x1p-1074}) {
     for (const double amount : {std::nextafter(edge, 0.0), edge, std::nextafter(edge, 1e300)}) {
       amounts.push_back(amount);
       amounts.push_back(-amount);
@@ -434,15 +433,14 @@ TEST(Shortcuts, AcrossTheTieWindows) {
         const std::uint64_t bits = Bits(sign * centre);
         for (std::int64_t step = -24; step <= 24; ++step) {
           const double amount = std::bit_cast<double>(bits + static_cast<std::uint64_t>(step));
-          const Result whole_call = Capture([&] {
-            return to_euro ? ConvertLireToEuro(amount) : ConvertEuroToLire(amount);
-          });
+          const Result whole_call = Capture(
+              [&] { return to_euro ? ConvertLireToEuro(amount) : ConvertEuroToLire(amount); });
           const Result staged = Capture([&] {
             return to_euro ? ConvertLireToEuroSteps(amount).euro
                            : ConvertEuroToLireSteps(amount).lire;
           });
-          ASSERT_EQ(whole_call, staged) << (to_euro ? "lire to euro of " : "euro to lire of ")
-                                        << std::hexfloat << amount;
+          ASSERT_EQ(whole_call, staged)
+              << (to_euro ? "lire to euro of " : "euro to lire of ") << std::hexfloat << amount;
           (CheckFastPath(direction, amount) ? declined : decided) += 1;
         }
       }
