@@ -150,13 +150,13 @@ namespace {
 // where the order of the roundings matters (50 euro, whose exact product lies a hair below the
 // tie and stores onto it).
 
-// The fast paths take the high word of significand x K, a 64-bit constant K for each direction
-// (below): T x 2^point to within one unit, T's binary point `point` bits above the word's bit
-// 0. The product P = T x 2^(64 + point) is below 2^117 and K's rounding moves it by less than
-// 2^53, so |t x 2^(64 + point) - P| < 2^117 x 2^-51.99 = 2^65.01, and the high word lies within
-// 2^64 + 2^53 below P: t x 2^point lies in (high - 2.02, high + 3.02), strictly within
-// kTieWindow units of the high word.
-constexpr std::uint64_t kTieWindow = 4;
+// The fast paths take the high word of significand x K (Uint128::ProductHigh, exact or up to
+// two below), a 64-bit constant K for each direction (below): T x 2^point to within three
+// units, T's binary point `point` bits above the word's bit 0. The product P = T x 2^(64 +
+// point) is below 2^117 and K's rounding moves it by less than 2^53, so |t x 2^(64 + point) -
+// P| < 2^117 x 2^-51.99 = 2^65.01, and the high word lies within 3 x 2^64 + 2^53 below P: t x
+// 2^point lies in (high - 2.02, high + 5.02), strictly within kTieWindow units of the word.
+constexpr std::uint64_t kTieWindow = 6;
 
 struct HalfUpRun {
   std::uint64_t magnitude;  // |r|
@@ -209,13 +209,16 @@ static_assert(detail::Uint128::Product(kHundredth, 100).High() == 64 &&
 inline double HundredthOf(std::uint64_t r, std::uint64_t sign) {
   PAVIK_ASSERT(r >= 1 && r <= DoubleFormat::kImplicitBit << 1);
   const int leading = std::countl_zero(r);
-  const detail::Uint128 product = detail::Uint128::Product(r << leading, kHundredth);
-  // The product lies in [2^126, 2^128): its top 64 bits from bit 127 or from bit 126.
-  // Selected without a branch (which one it is, is a coin toss on data). The rounding below
-  // looks at bit 10 of these 64 and at nothing under it, so the bit that shifting in the low
-  // word would bring to bit 0 plays no part.
-  const std::uint64_t low_shift = (product.High() >> 63) ^ 1;  // 1 for bit 126
-  const std::uint64_t high = product.High() << low_shift;
+  // The product lies in [2^126, 2^128): its top 64 bits from bit 127 or from bit 126. The
+  // high word may be up to two below the product's (ProductHigh), and the rounding looks at
+  // bit 10 of these 64 and at nothing under it: the quotient lies at least 2^10 / 25 units of
+  // them from a tie, and where it lies within a few units below a power of two (r / 100 = 2^E
+  // exactly, the word at 2^63) a word just below 2^63 is taken from bit 126, rounds up to
+  // 2^53 and carries into the exponent, which is the same encoding.
+  const std::uint64_t product_high = detail::Uint128::ProductHigh(r << leading, kHundredth);
+  // Selected without a branch: which one it is, is a coin toss on data.
+  const std::uint64_t low_shift = (product_high >> 63) ^ 1;  // 1 for bit 126
+  const std::uint64_t high = product_high << low_shift;
   // r / 100 lies in [2^(57 - low_shift - leading), twice that).
   const int exponent = 57 - static_cast<int>(low_shift) - leading;
   const std::uint64_t kept =
@@ -256,7 +259,7 @@ template <typename Decline>
     return decline(lire);
   }
   if (field < kLireUnitsFirst) return 0.0;
-  const std::uint64_t high = detail::Uint128::Product(Significand53(bits), kHundredOverRate).High();
+  const std::uint64_t high = detail::Uint128::ProductHigh(Significand53(bits), kHundredOverRate);
   const HalfUpRun r = HalfUpNearProduct(high, DoubleFormat::kBias + 56 - field);
   if (!r.decided) [[unlikely]] {
     return decline(lire);
@@ -278,7 +281,7 @@ template <typename Decline>
   if (static_cast<unsigned>(field - kEuroFastFirst) >= unsigned{kEuroFastEnd - kEuroFastFirst}) {
     return decline(euro);
   }
-  const std::uint64_t high = detail::Uint128::Product(Significand53(bits), kRateTop).High();
+  const std::uint64_t high = detail::Uint128::ProductHigh(Significand53(bits), kRateTop);
   const HalfUpRun r = HalfUpNearProduct(high, DoubleFormat::kBias + 41 - field);
   if (!r.decided) [[unlikely]] {
     return decline(euro);

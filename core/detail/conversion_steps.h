@@ -15,13 +15,13 @@
 //   1. the fast path, LireToEuroFast in core/conversion.cpp, for 2^-1000 <= |lire| < 2^53:
 //      below 2^-7 lire the result is +0 (|t| < 2^-10, q a normal double); from 2^-7, r comes
 //      from the high word of the significand times 100 x 2^110 / EuroRate (HalfUpNearProduct)
-//      and r / 100 from HundredthOf, except where t may lie within 8 x 2^-(56 - e) of a tie;
+//      and r / 100 from HundredthOf, except where t may lie within 12 x 2^-(56 - e) of a tie;
 //   2. the stages, ConvertLireToEuroSteps, for everything else: zeros, |lire| below 2^-1000,
 //      from 2^53 up, infinities, NaNs, and the amounts near a tie that path 1 gives back.
 // - ConvertEuroToLire(euro), two paths:
 //   1. the fast path, EuroToLireFast in core/conversion.cpp, for 2^-22 <= |euro| < 2^38: r
 //      from the high word of the significand times EuroRate's (HalfUpNearProduct), except where
-//      v may lie within 8 x 2^-(41 - e) of a tie;
+//      v may lie within 12 x 2^-(41 - e) of a tie;
 //   2. the stages, ConvertEuroToLireSteps, for everything else: zeros, |euro| below 2^-22,
 //      from 2^38 up (every amount that overflows among them), infinities, NaNs, and the amounts
 //      near a tie.
@@ -107,7 +107,7 @@ EuroToLireSteps ConvertEuroToLireSteps(double euro);
 
 // The conversions' fast paths alone: the result, or nothing outside their domain (lire
 // magnitudes 2^-1000 to below 2^53, euro magnitudes 2^-22 to below 2^38) and where t lies
-// within 8 x 2^-point of a tie (point = 56 - e for lire to euro, 41 - e for euro to lire, e
+// within 12 x 2^-point of a tie (point = 56 - e for lire to euro, 41 - e for euro to lire, e
 // the amount's binary exponent). ConvertLireToEuro and ConvertEuroToLire are these, and the
 // stages where they give nothing.
 std::optional<double> ConvertLireToEuroFast(double lire);

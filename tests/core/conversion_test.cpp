@@ -361,7 +361,7 @@ std::vector<double> Amounts(std::mt19937_64& random) {
 }
 
 // The fast path's domain, as conversion_steps.h states it: where it gives a result, that is
-// the stages' result; inside its range of magnitudes it gives one except within 8 x 2^-point
+// the stages' result; inside its range of magnitudes it gives one except within 12 x 2^-point
 // of a tie of t, where the stages decide. Returns whether it declined.
 bool CheckFastPath(Direction direction, double amount) {
   const bool to_euro = direction == Direction::LireToEuro;
@@ -382,7 +382,7 @@ bool CheckFastPath(Direction direction, double amount) {
     const RoundingSteps rounding =
         to_euro ? ConvertLireToEuroSteps(amount).rounding : ConvertEuroToLireSteps(amount).rounding;
     const int point = (to_euro ? 56 : 41) - std::ilogb(amount);
-    EXPECT_LT(std::fabs(rounding.d - 0.5), std::ldexp(8.0, -point))
+    EXPECT_LT(std::fabs(rounding.d - 0.5), std::ldexp(12.0, -point))
         << name << std::hexfloat << amount << ": declined away from a tie";
   }
   return true;
