@@ -34,16 +34,18 @@ void Form1Handlers::Convert(std::string_view unit, double (*convert)(double),
   view_.SetText(Form1Control::Label2, unit);
   const double result = convert(amount);
   view_.SetText(Form1Control::Edit2, ShownResult(format(result)));
-  view_.SetSpokenResult(ShownResult(speak(result)));
+  const std::string spoken = ShownResult(speak(result));
   view_.FocusControl(Form1Control::Edit1);
-  view_.Converted();
+  view_.Converted(spoken);
 }
 
 void Form1Handlers::Edit1KeyDown(int key, ShiftState /*shift*/) {
   if (key == kEnterKey) view_.FocusControl(Form1Control::Button1);
 }
 
-void Form1Handlers::About1Click() { view_.ShowInfo(); }
+void Form1Handlers::About1Click() {
+  if (info_ != nullptr) info_->Show();
+}
 
 void Form1Handlers::Esci1Click() { view_.Halt(kEsciExitStatus); }
 

@@ -8,14 +8,15 @@
 // where it arises, so an error while reading the amount changes nothing, and an error in a
 // conversion leaves the new unit, the old result and the focus on the button that was clicked.
 // Edit1KeyDown moves the focus to Button1 on Enter (key code 13) and leaves every other key
-// alone; About1Click shows the Info window; Esci1Click ends the process at once with exit
-// status 1.
+// alone; About1Click is the Info window's Show (forms/info.h); Esci1Click ends the process at
+// once with exit status 1.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "forms/form1_layout.h"
+#include "forms/info.h"
 
 namespace pavik {
 
@@ -44,21 +45,23 @@ class Form1View {
   virtual void SetText(Form1Control control, std::string_view text) = 0;
   // Gives the focus to a control by program: an edit field's whole text becomes selected.
   virtual void FocusControl(Form1Control control) = 0;
-  // The Info window's Show (forms/info.h).
-  virtual void ShowInfo() = 0;
   // Ends the process at once, through the exit sequence, with the status.
   virtual void Halt(int status) = 0;
-  // Told after a conversion has shown its result and given the focus back, also when the
-  // result is the one shown before (a screen reader announces it); by default nothing.
-  virtual void Converted() {}
-  // With each result shown in Edit2: the same result as a screen reader is to be told it, one
-  // number without group marks or currency symbol (core/spoken_text.h); by default nothing.
-  virtual void SetSpokenResult(std::string_view /*spoken*/) {}
+  // Told after a conversion has shown its result in Edit2 and given the focus back, also when
+  // the result is the one shown before, with the same result as a screen reader is to be told
+  // it: one number without group marks or currency symbol (core/spoken_text.h). A front end
+  // that speaks to screen readers announces it with the unit; by default nothing.
+  virtual void Converted(std::string_view /*spoken*/) {}
 };
 
 class Form1Handlers {
  public:
   explicit Form1Handlers(Form1View& view) : view_(view) {}
+
+  // The Info window's handlers, which About1Click shows: set by the start-up once the Info
+  // window is made (before, About1Click does nothing), and outliving every event of this
+  // window.
+  void SetInfo(InfoHandlers* info) { info_ = info; }
 
   void Button1Click();  // lire to euro
   void Button2Click();  // euro to lire
@@ -78,6 +81,7 @@ class Form1Handlers {
                std::string (*speak)(double));
 
   Form1View& view_;
+  InfoHandlers* info_ = nullptr;
 };
 
 // The result text as a window shows it: a regional mark given as an empty setting is a

@@ -2,10 +2,7 @@
 
 namespace pavik {
 
-void InfoHandlers::Show() {
-  view_.ShowWindow();
-  view_.FocusControl(InfoControl::BitBtn1);
-}
+void InfoHandlers::Show() { view_.ShowWindow(InfoControl::BitBtn1); }
 
 void InfoHandlers::Hide() {
   // Asked before hiding: a hidden window is active no more.

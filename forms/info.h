@@ -18,13 +18,12 @@ class InfoView {
  public:
   virtual ~InfoView() = default;
 
-  // Makes the window visible as Show says, raises and activates it.
-  virtual void ShowWindow() = 0;
+  // Makes the window visible as Show says, raises and activates it, and gives the focus to a
+  // control by program.
+  virtual void ShowWindow(InfoControl focus) = 0;
   virtual void HideWindow() = 0;
   // Whether it is the active window.
   virtual bool Active() const = 0;
-  // Gives the focus to a control by program.
-  virtual void FocusControl(InfoControl control) = 0;
   // Activates the converter window, where it is shown and not minimized.
   virtual void ActivateMainForm() = 0;
 };

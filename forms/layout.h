@@ -49,7 +49,8 @@ struct LayoutControl {
   LayoutRect rect;   // within the parent
   const char* text;  // in the build's charset: the ANSI code page on Windows, UTF-8 elsewhere
   ControlFlag flags;
-  int tab_order;  // -1: not a tab stop
+  int tab_order;         // -1: not a tab stop
+  int picture_size = 0;  // the side of a kGlyphButton's square picture, 0 for other kinds
 };
 
 struct LayoutMenuItem {

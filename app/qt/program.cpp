@@ -15,6 +15,7 @@ void StartProgram(TApplication& application) {
                                          static_cast<qsizetype>(product::ApplicationTitle.size())));
   application.CreateForm(Form1);
   application.CreateForm(Info);
+  Form1->Handlers().SetInfo(&Info->Handlers());
 }
 
 int RunProgram(TApplication& application) {

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     Form1 = &converter_window;
     static TInfo info_window;
     Info = &info_window;
+    Form1->Handlers().SetInfo(&Info->Handlers());
     Form1->Show();
   });
   if (settings_error) Guard([&] { std::rethrow_exception(settings_error); });

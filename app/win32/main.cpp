@@ -25,6 +25,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*command_l
       application.SetTitle(std::string(pavik::product::ApplicationTitle));
       application.CreateForm(Form1);
       application.CreateForm(Info);
+      Form1->Handlers().SetInfo(&Info->Handlers());
       status = application.Run();
     });
     application.ExitSequence();

@@ -10,8 +10,8 @@ items (enumerators named as the form file names them, numbered in its order, so 
 control breaks the build of every front end that uses it), and constexpr tables of the window
 (class, caption, designed place, client size, the container that holds its controls in the
 form file) and of every control (kind, parent, place, size, text, font, alignment, state, tab
-order, a text colour that the design fixes) and menu item in the order of the form file. Texts
-are written in CHARSET (utf-8 unless given; the Windows programs take cp1252, their ANSI code
+order, a text colour that the design fixes, the size of a button's picture) and menu item in
+the order of the form file. Texts are written in CHARSET (utf-8 unless given; the Windows programs take cp1252, their ANSI code
 page). --json writes the same description as JSON, texts as JSON strings."""
 
 import json
@@ -64,6 +64,17 @@ def design_colour(widget):
     return colour
 
 
+def picture_size(widget):
+    """The side of the square picture beside a button's caption (its iconSize), 0 for none."""
+    size = prop(widget, "iconSize")
+    if size is None:
+        return 0
+    width, height = int(size.findtext("size/width")), int(size.findtext("size/height"))
+    if width != height:
+        raise SystemExit(f"gen_layout: the picture of {widget.get('name')} is not square")
+    return width
+
+
 def kind_of(widget):
     cls = widget.get("class")
     if cls in ("QLineEdit", "pavik::TEdit"):
@@ -114,6 +125,7 @@ def read_window(source):
                 "auto_size": prop_value(child, "autoSize", "bool", "false") == "true",
                 "black": design_colour(child) == "black",
                 "tab_order": tab_stops.index(control_name) if control_name in tab_stops else -1,
+                "picture_size": picture_size(child),
             })
             walk(child, index)
         # A layout (the Info window's scroll box) holds its widgets in items.
@@ -193,7 +205,7 @@ def header(window, source, name, charset):
         flag_text = " | ".join(f"ControlFlag::{f}" for f in flags) or "ControlFlag::kNone"
         lines.append(f'    {{"{c["name"]}", ControlKind::{c["kind"]}, {c["parent"]}, '
                      f'{{{x}, {y}, {w}, {h}}}, {text(c["text"])}, {flag_text}, '
-                     f'{c["tab_order"]}}},')
+                     f'{c["tab_order"]}, {c["picture_size"]}}},')
     lines.append("};")
     lines.append("")
     if window["menu"]:

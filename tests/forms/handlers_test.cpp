@@ -2,9 +2,11 @@
 // the converter window's handlers, what an error leaves on the window, and the Info window's
 // show and hide rules. The fake views hold the window's visible state (texts, focus, shown,
 // active) and log every call in order, so that a test sees both the state and the sequence.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,11 +40,9 @@ class FakeForm1 : public Form1View {
     log.push_back("FocusControl " + Name(control));
     focus = control;
   }
-  void ShowInfo() override { log.emplace_back("ShowInfo"); }
   void Halt(int status) override { log.push_back("Halt " + std::to_string(status)); }
-  void Converted() override { log.emplace_back("Converted"); }
-  void SetSpokenResult(std::string_view spoken) override {
-    log.push_back("SetSpokenResult " + std::string(spoken));
+  void Converted(std::string_view spoken) override {
+    log.push_back("Converted " + std::string(spoken));
   }
 
   static std::string Name(Form1Control control) {
@@ -54,12 +54,51 @@ class FakeForm1 : public Form1View {
   std::vector<std::string> log;
 };
 
+class FakeInfo : public InfoView {
+ public:
+  void ShowWindow(InfoControl focus) override {
+    log.push_back(std::string("ShowWindow ") +
+                  kInfoLayout.controls[static_cast<std::size_t>(focus)].name);
+    shown = true;
+    active = true;
+  }
+  void HideWindow() override {
+    log.emplace_back("HideWindow");
+    shown = false;
+    active = false;
+  }
+  bool Active() const override { return active; }
+  void ActivateMainForm() override { log.emplace_back("ActivateMainForm"); }
+
+  bool shown = false;
+  bool active = false;
+  std::vector<std::string> log;
+};
+
+TRegionalSettings Settings(char decimal, char group, std::string symbol, std::uint8_t pattern,
+                           std::uint8_t negative) {
+  TRegionalSettings settings;
+  settings.DecimalMark = decimal;
+  settings.GroupMark = group;
+  settings.CurrencySymbol = std::move(symbol);
+  settings.CurrencyPattern = pattern;
+  settings.NegCurrencyPattern = negative;
+  return settings;
+}
+
+// The lire's old symbol before the number (L.1,936), a negative amount in parentheses; and the
+// same with the marks the other way round.
+const TRegionalSettings kLire = Settings('.', ',', "L.", 0, 0);
+const TRegionalSettings kLireComma = Settings(',', '.', "L.", 0, 0);
+// it_IT as glibc gives it: "," decimal mark, "." group mark, the UTF-8 euro sign before the
+// number with a blank.
+const TRegionalSettings kItalian = Settings(',', '.', "\xE2\x82\xAC", 2, 9);
+
 class Form1HandlersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = RegionalSettings;
-    RegionalSettings = TRegionalSettings{};
-    RegionalSettings.CurrencySymbol = "L.";
+    RegionalSettings = kLire;
   }
   void TearDown() override { RegionalSettings = saved_; }
 
@@ -75,42 +114,46 @@ class Form1HandlersTest : public ::testing::Test {
   TRegionalSettings saved_;
 };
 
-// The Part's rows: amount, button, the unit and the result text shown, with the settings'
-// marks where they matter.
+// The rows of both conversions: amount, button, settings, the unit and the result text shown,
+// and the result as a screen reader is told it.
 TEST_F(Form1HandlersTest, ConversionRowsShowUnitAndResultAndFocusTheAmount) {
   struct Row {
     std::string_view amount;
     Form1Control button;
-    char decimal_mark;
+    TRegionalSettings settings;
     std::string_view unit;
-    std::string result;
-    std::string spoken;  // as a screen reader is told it: no group marks, no symbol
+    std::string_view result;
+    std::string_view spoken;  // no group marks, no symbol
   };
   const std::vector<Row> rows = {
-      {"", Form1Control::Button1, '.', "Euro", "0", "0"},
-      {"", Form1Control::Button2, '.', "Lire", FormatLireText(0, RegionalSettings), "0"},
-      {"1000", Form1Control::Button1, '.', "Euro", "0.52", "0.52"},
-      {"1000", Form1Control::Button1, ',', "Euro", "0,52", "0,52"},
-      {"1", Form1Control::Button2, '.', "Lire", FormatLireText(1936, RegionalSettings), "1936"},
-      {"1,5", Form1Control::Button2, '.', "Lire", FormatLireText(1936, RegionalSettings), "1936"},
-      {"1000", Form1Control::Button2, '.', "Lire", FormatLireText(1936270, RegionalSettings),
-       "1936270"},
-      {"2000000", Form1Control::Button1, ',', "Euro", "1032,91", "1032,91"},
+      {"", Form1Control::Button1, kLire, "Euro", "0", "0"},
+      {"", Form1Control::Button2, kLire, "Lire", "L.0", "0"},
+      {"1000", Form1Control::Button1, kLire, "Euro", "0.52", "0.52"},
+      {"1000", Form1Control::Button1, kLireComma, "Euro", "0,52", "0,52"},
+      {"  1000abc", Form1Control::Button1, kLire, "Euro", "0.52", "0.52"},  // blanks, text after
+      {"1e6", Form1Control::Button1, kLire, "Euro", "516.46", "516.46"},
+      {"2000000", Form1Control::Button1, kLireComma, "Euro", "1032,91", "1032,91"},
+      {"1", Form1Control::Button2, kLire, "Lire", "L.1,936", "1936"},
+      {"1", Form1Control::Button2, kItalian, "Lire", "\xE2\x82\xAC 1.936", "1936"},
+      {"1,5", Form1Control::Button2, kLire, "Lire", "L.1,936", "1936"},  // read as 1
+      {"1.5", Form1Control::Button2, kLire, "Lire", "L.2,904", "2904"},
+      {"-1", Form1Control::Button2, kLire, "Lire", "(L.1,936)", "-1936"},
+      {"1000", Form1Control::Button2, kLire, "Lire", "L.1,936,270", "1936270"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.amount) + (row.button == Form1Control::Button1 ? " L>E" : " E>L"));
-    RegionalSettings.DecimalMark = row.decimal_mark;
+    RegionalSettings = row.settings;
     view_.log.clear();
     Click(row.amount, row.button);
     EXPECT_EQ(view_.texts[Form1Control::Label2], row.unit);
     EXPECT_EQ(view_.texts[Form1Control::Edit2], row.result);
     EXPECT_EQ(view_.texts[Form1Control::Edit1], row.amount);  // never changed by a conversion
     EXPECT_EQ(view_.focus, Form1Control::Edit1);
-    // In the order of the algorithm: unit, result and its spoken form, focus back to the
-    // amount, then told.
+    // In the order of the algorithm: unit, result, focus back to the amount, then told, with
+    // the result's spoken form.
     const std::vector<std::string> expected = {
-        "SetText Label2 " + std::string(row.unit), "SetText Edit2 " + row.result,
-        "SetSpokenResult " + row.spoken, "FocusControl Edit1", "Converted"};
+        "SetText Label2 " + std::string(row.unit), "SetText Edit2 " + std::string(row.result),
+        "FocusControl Edit1", "Converted " + std::string(row.spoken)};
     EXPECT_EQ(view_.log, expected);
   }
 }
@@ -139,6 +182,7 @@ TEST_F(Form1HandlersTest, ErrorsStopTheHandlerWhereTheyArise) {
       {"+INF", Form1Control::Button1, "Invalid floating point operation", {"SetText Label2 Euro"}},
       {"+INF", Form1Control::Button2, "Invalid floating point operation", {"SetText Label2 Lire"}},
       {"+NAN", Form1Control::Button2, "Invalid floating point operation", {"SetText Label2 Lire"}},
+      {"-NAN", Form1Control::Button2, "Invalid floating point operation", {"SetText Label2 Lire"}},
       {"1e305", Form1Control::Button2, "Floating point overflow", {"SetText Label2 Lire"}},
   };
   for (const Row& row : rows) {
@@ -161,15 +205,10 @@ TEST_F(Form1HandlersTest, ErrorsStopTheHandlerWhereTheyArise) {
 // A regional mark given as an empty setting is a character of code 0: left out of the text
 // the window is given.
 TEST_F(Form1HandlersTest, CodeZeroMarksAreLeftOutOfTheShownResult) {
-  RegionalSettings.GroupMark = '\0';
+  RegionalSettings = Settings('\0', '\0', "L", 1, 5);
+  ASSERT_NE(FormatLireText(1936270).find('\0'), std::string::npos);
   Click("1000", Form1Control::Button2);
-  const std::string shown = view_.texts[Form1Control::Edit2];
-  std::string expected = FormatLireText(1936270, RegionalSettings);
-  ASSERT_NE(expected.find('\0'), std::string::npos);
-  std::erase(expected, '\0');
-  EXPECT_EQ(shown, expected);
-  RegionalSettings.GroupMark = ',';
-  RegionalSettings.DecimalMark = '\0';
+  EXPECT_EQ(view_.texts[Form1Control::Edit2], "1936270L");
   Click("1000", Form1Control::Button1);
   EXPECT_EQ(view_.texts[Form1Control::Edit2], "052");
 }
@@ -192,11 +231,17 @@ TEST_F(Form1HandlersTest, EnterInTheAmountFieldMovesTheFocusToButton1Only) {
 }
 
 TEST_F(Form1HandlersTest, MenuItemsShowInfoAndEndTheProgramWithStatus1) {
+  handlers_.MenuClick(Form1MenuItem::About1);  // before the Info window is made: nothing
+  FakeInfo info_view;
+  InfoHandlers info(info_view);
+  handlers_.SetInfo(&info);
   handlers_.MenuClick(Form1MenuItem::Exit1);  // opens its drop-down: no handler
   EXPECT_TRUE(view_.log.empty());
+  EXPECT_TRUE(info_view.log.empty());
   handlers_.MenuClick(Form1MenuItem::About1);
+  EXPECT_EQ(info_view.log, std::vector<std::string>{"ShowWindow BitBtn1"});  // Info's Show
   handlers_.MenuClick(Form1MenuItem::Esci1);
-  EXPECT_EQ(view_.log, (std::vector<std::string>{"ShowInfo", "Halt 1"}));
+  EXPECT_EQ(view_.log, std::vector<std::string>{"Halt 1"});
 }
 
 TEST_F(Form1HandlersTest, ClicksOnOtherControlsHaveNoHandler) {
@@ -208,38 +253,13 @@ TEST_F(Form1HandlersTest, ClicksOnOtherControlsHaveNoHandler) {
   EXPECT_TRUE(view_.log.empty());
 }
 
-class FakeInfo : public InfoView {
- public:
-  void ShowWindow() override {
-    log.emplace_back("ShowWindow");
-    shown = true;
-    active = true;
-  }
-  void HideWindow() override {
-    log.emplace_back("HideWindow");
-    shown = false;
-    active = false;
-  }
-  bool Active() const override { return active; }
-  void FocusControl(InfoControl control) override {
-    log.push_back(std::string("FocusControl ") +
-                  kInfoLayout.controls[static_cast<std::size_t>(control)].name);
-  }
-  void ActivateMainForm() override { log.emplace_back("ActivateMainForm"); }
-
-  bool shown = false;
-  bool active = false;
-  std::vector<std::string> log;
-};
-
 TEST(InfoHandlersTest, ShowMakesItVisibleAndFocusesOk) {
   FakeInfo view;
   InfoHandlers handlers(view);
   handlers.Show();
   handlers.Show();  // already shown: raised and activated again, nothing else
   EXPECT_TRUE(view.shown);
-  EXPECT_EQ(view.log, (std::vector<std::string>{"ShowWindow", "FocusControl BitBtn1", "ShowWindow",
-                                                "FocusControl BitBtn1"}));
+  EXPECT_EQ(view.log, (std::vector<std::string>{"ShowWindow BitBtn1", "ShowWindow BitBtn1"}));
 }
 
 // OK and a close request hide it the same way; the converter window becomes active only when

@@ -20,7 +20,9 @@ TEST(ProgramNameTest, DropsTheFolderAndEverythingFromTheFirstDot) {
       {"pavik", kPosixFolderMarks, "pavik"},
       {"C:\\Programmi\\Pavik\\PAVIK.EXE", kWindowsFolderMarks, "PAVIK"},
       {"C:/tools/My.Prog.exe", kWindowsFolderMarks, "My"},
-      {"D:pavik.exe", kWindowsFolderMarks, "pavik"},          // the drive's own folder
+      {"D:pavik.exe", kWindowsFolderMarks, "pavik"},  // the drive's own folder
+      {"D:\\x\\noext", kWindowsFolderMarks, "noext"},
+      {"E:\\.hidden", kWindowsFolderMarks, ""},
       {"C:\\dir\\a\\b", kPosixFolderMarks, "C:\\dir\\a\\b"},  // no folder mark of Linux
   };
   for (const Row& row : rows) {

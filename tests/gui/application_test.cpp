@@ -31,19 +31,17 @@ class ApplicationTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The program file's name lowered by Unicode's rules after its first character, also where
+  // nothing is left to lower. (Which part of the path is the name is tests/forms'.)
   void provisionalTitle_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("title");
-    QTest::newRow("installed") << "/usr/bin/pavik"
-                               << "pavik";
     QTest::newRow("upper case with extension") << "PAVIK.EXE"
                                                << "Pavik";
-    QTest::newRow("everything from the first dot") << "./build/Pavik.bin.old"
-                                                   << "Pavik";
-    QTest::newRow("folder with a dot") << "/opt/pavik.d/PAVIK"
-                                       << "Pavik";
     QTest::newRow("first letter kept as it is") << "pAVIK"
                                                 << "pavik";
+    QTest::newRow("beyond ASCII") << "/usr/bin/CITT\u00C0"
+                                  << "Citt\u00E0";
     QTest::newRow("dot file") << "/tmp/.pavik"
                               << "";
   }

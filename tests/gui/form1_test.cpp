@@ -1,4 +1,7 @@
-// The converter window through its real handlers, keys and menu, on the offscreen platform.
+// The converter window as the toolkit shows it, on the offscreen platform: its layout, fonts and
+// sizes, the keys and the focus as the toolkit delivers them, the error box, the menu, and one
+// conversion through its widgets that shows the view wired to the handlers. What the handlers
+// do with each amount and each error is tested once, against a fake view, in tests/forms.
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
@@ -33,16 +36,12 @@ TRegionalSettings Settings(char decimal, char group, const char* symbol, std::ui
   return s;
 }
 
-const TRegionalSettings kDefaults{};
 // it_IT as glibc gives it: "," decimal mark, "." group mark, symbol before with a blank.
 const TRegionalSettings kItalian = Settings(',', '.', "\xE2\x82\xAC", 2, 9);
-const TRegionalSettings kEmptyMarks = Settings('\0', '\0', "L", 1, 5);
 
 QWidget* Focused() { return QApplication::focusWidget(); }
 
 }  // namespace
-
-Q_DECLARE_METATYPE(pavik::TRegionalSettings)
 
 class Form1Test : public QObject {
   Q_OBJECT
@@ -125,53 +124,19 @@ class Form1Test : public QObject {
     QCOMPARE(edit1_->text(), QStringLiteral("7"));
   }
 
-  void conversions_data() {
-    QTest::addColumn<QString>("amount");
-    QTest::addColumn<int>("button");
-    QTest::addColumn<TRegionalSettings>("settings");
-    QTest::addColumn<QString>("result");
-    QTest::addColumn<QString>("unit");
-    QTest::newRow("empty field to euro") << "" << 1 << kDefaults << "0"
-                                         << "Euro";
-    QTest::newRow("empty field to lire") << "" << 2 << kDefaults << "0"
-                                         << "Lire";
-    QTest::newRow("1000 lire") << "1000" << 1 << kDefaults << "0.52"
-                               << "Euro";
-    QTest::newRow("1000 lire, comma mark") << "1000" << 1 << kItalian << "0,52"
-                                           << "Euro";
-    QTest::newRow("1 euro") << "1" << 2 << kDefaults << "1,936"
-                            << "Lire";
-    QTest::newRow("1 euro, Italian money") << "1" << 2 << kItalian << "\u20AC 1.936"
-                                           << "Lire";
-    QTest::newRow("1,5 is read as 1") << "1,5" << 2 << kDefaults << "1,936"
-                                      << "Lire";
-    QTest::newRow("1.5 euro, half up") << "1.5" << 2 << kDefaults << "2,904"
-                                       << "Lire";
-    QTest::newRow("negative in parentheses") << "-1" << 2 << kDefaults << "(1,936)"
-                                             << "Lire";
-    QTest::newRow("blanks and trailing text") << "  1000abc" << 1 << kDefaults << "0.52"
-                                              << "Euro";
-    QTest::newRow("a million lire") << "1e6" << 1 << kDefaults << "516.46"
-                                    << "Euro";
-    QTest::newRow("empty group mark is dropped") << "1000" << 2 << kEmptyMarks << "1936270L"
-                                                 << "Lire";
-    QTest::newRow("empty decimal mark is dropped") << "1000" << 1 << kEmptyMarks << "052"
-                                                   << "Euro";
-  }
-  void conversions() {
-    QFETCH(QString, amount);
-    QFETCH(int, button);
-    QFETCH(TRegionalSettings, settings);
-    QFETCH(QString, result);
-    QFETCH(QString, unit);
-    RegionalSettings = settings;
-    edit1_->setText(amount);
-    QTest::mouseClick(button == 1 ? button1_ : button2_, Qt::LeftButton);
-    QCOMPARE(edit2_->text(), result);
-    QCOMPARE(label2_->text(), unit);
-    QCOMPARE(edit1_->text(), amount);  // a conversion never changes the amount
+  // The one conversion through the window's own widgets and the mouse: the view hands the
+  // amount field's text to the handlers and shows what they give it, a result beyond ASCII
+  // included (every row of the conversions is the handlers', tested against a fake view in
+  // tests/forms).
+  void conversionThroughTheWidgets() {
+    RegionalSettings = kItalian;
+    edit1_->setText(QStringLiteral("1"));
+    QTest::mouseClick(button2_, Qt::LeftButton);
+    QCOMPARE(edit2_->text(), QStringLiteral("\u20AC 1.936"));
+    QCOMPARE(label2_->text(), QStringLiteral("Lire"));
+    QCOMPARE(edit1_->text(), QStringLiteral("1"));
     QCOMPARE(Focused(), edit1_);
-    QCOMPARE(edit1_->selectedText(), amount);
+    QCOMPARE(edit1_->selectedText(), QStringLiteral("1"));
   }
 
   void unitLabelSizesToItsText() {
@@ -200,6 +165,8 @@ class Form1Test : public QObject {
     QVERIFY(!button1_->isDefault());
   }
 
+  // Both Enter keys, also with a modifier held, as the toolkit delivers them to the amount
+  // field: Alt+Enter is not taken by the menu bar, nor Ctrl+Enter by a shortcut.
   void enterInAmountWithModifiers_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -240,9 +207,7 @@ class Form1Test : public QObject {
     QTest::keyClick(button1_, Qt::Key_Tab);
     QCOMPARE(Focused(), button2_);
     QTest::keyClick(button2_, Qt::Key_Space);
-    QCOMPARE(edit2_->text(), QStringLiteral("1,936"));
-    QCOMPARE(label2_->text(), QStringLiteral("Lire"));
-    QCOMPARE(Focused(), edit1_);
+    QCOMPARE(edit2_->text(), QStringLiteral("1,936"));  // clicked: the euro converted
   }
 
   void tabCycles() {
@@ -305,65 +270,31 @@ class Form1Test : public QObject {
     QVERIFY(Focused() != edit2_);
   }
 
-  void failedConversionKeepsResult_data() {
-    QTest::addColumn<QString>("amount");
-    QTest::addColumn<int>("button");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("unit");
-    QTest::newRow("+INF to euro") << "+INF" << 1 << "Invalid floating point operation."
-                                  << "Euro";
-    QTest::newRow("+INF to lire") << "+INF" << 2 << "Invalid floating point operation."
-                                  << "Lire";
-    QTest::newRow("-NAN to lire") << "-NAN" << 2 << "Invalid floating point operation."
-                                  << "Lire";
-    QTest::newRow("overflow to lire") << "1e305" << 2 << "Floating point overflow."
-                                      << "Lire";
-  }
-  void failedConversionKeepsResult() {
-    QFETCH(QString, amount);
-    QFETCH(int, button);
-    QFETCH(QString, message);
-    QFETCH(QString, unit);
-    edit1_->setText("1000");
-    QTest::mouseClick(button1_, Qt::LeftButton);
-    QCOMPARE(edit2_->text(), QStringLiteral("0.52"));
+  // An error in a handler, from a click, in the error box: the window that was active and its
+  // focused button come back when the box is closed, Info shown beside it. (What the error
+  // leaves on the window is the handlers', tested in tests/forms.)
+  void errorBoxOfAClick() {
     Info->Show();
     QVERIFY(pavik::test::BecomesActive(Info));
     Form1->activateWindow();
     QVERIFY(pavik::test::BecomesActive(Form1));
 
-    TButton* clicked = button == 1 ? button1_ : button2_;
-    edit1_->setText(amount);
+    edit1_->setText(QStringLiteral("+INF"));
     const auto seen =
-        pavik::test::WhileErrorBoxes([&] { QTest::mouseClick(clicked, Qt::LeftButton); });
+        pavik::test::WhileErrorBoxes([&] { QTest::mouseClick(button2_, Qt::LeftButton); });
     QCOMPARE(seen.shown, 1);
-    QCOMPARE(seen.text, message);
+    QCOMPARE(seen.text, QStringLiteral("Invalid floating point operation."));
     QCOMPARE(seen.caption, pavik::test::kTitle);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
     QVERIFY2(seen.enabled_windows_while_open.isEmpty(),
              qPrintable(seen.enabled_windows_while_open.join(',')));
 
-    QCOMPARE(label2_->text(), unit);  // set before the conversion failed
-    QCOMPARE(edit2_->text(), QStringLiteral("0.52"));
-    QCOMPARE(edit1_->text(), amount);
     QVERIFY(Form1->isEnabled() && Info->isEnabled());
     QVERIFY(!edit2_->isEnabled());
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
-    QTRY_COMPARE(Focused(), static_cast<QWidget*>(clicked));
+    QTRY_COMPARE(Focused(), static_cast<QWidget*>(button2_));
     QVERIFY(!program_->Application().Terminated());
-  }
-
-  void failedReadingChangesNothing() {
-    edit1_->setText("1");
-    QTest::mouseClick(button2_, Qt::LeftButton);
-    edit1_->setText("2e4932");
-    const auto seen =
-        pavik::test::WhileErrorBoxes([&] { QTest::mouseClick(button1_, Qt::LeftButton); });
-    QCOMPARE(seen.shown, 1);
-    QCOMPARE(seen.text, QStringLiteral("Floating point overflow."));
-    QCOMPARE(label2_->text(), QStringLiteral("Lire"));
-    QCOMPARE(edit2_->text(), QStringLiteral("1,936"));
   }
 
   void errorFromEnterKey() {

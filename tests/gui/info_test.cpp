@@ -1,5 +1,9 @@
 // The Info window: its layout and texts, showing and hiding, the keys, the scroll bars, the
 // glyph, and going with the converter window when that is minimized.
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontMetrics>
@@ -15,14 +19,22 @@
 #include "app/qt/forms/glyphs.h"
 #include "app/qt/forms/info.h"
 #include "app/qt/forms/window_font.h"
+#include "forms/ok_glyph.h"
 #include "gui_support.h"
+#include "tests/forms/ok_glyph_pixels.h"
 
 using namespace pavik;
 using pavik::test::Control;
 
 namespace {
 
-bool IsGrey(QRgb pixel) { return qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel); }
+// The colour of a pixel of a picture, none where it is clear.
+std::optional<GlyphColour> Colour(QRgb pixel) {
+  if (qAlpha(pixel) == 0) return std::nullopt;
+  return GlyphColour{static_cast<std::uint8_t>(qRed(pixel)),
+                     static_cast<std::uint8_t>(qGreen(pixel)),
+                     static_cast<std::uint8_t>(qBlue(pixel))};
+}
 
 }  // namespace
 
@@ -186,34 +198,19 @@ class InfoTest : public QObject {
   }
 
   void okGlyph() {
-    const QImage enabled = OkGlyphPixmap(true).toImage();
-    const QImage disabled = OkGlyphPixmap(false).toImage();
-    QCOMPARE(enabled.size(), QSize(kGlyphSize, kGlyphSize));
-    QCOMPARE(disabled.size(), QSize(kGlyphSize, kGlyphSize));
-    int green = 0;
-    int coloured_when_disabled = 0;
-    int opaque_when_disabled = 0;
-    for (int y = 0; y < kGlyphSize; ++y) {
-      for (int x = 0; x < kGlyphSize; ++x) {
-        const QRgb on = enabled.pixel(x, y);
-        if (qAlpha(on) == 255 && qGreen(on) > qRed(on) + 60 && qGreen(on) > qBlue(on) + 60) ++green;
-        const QRgb off = disabled.pixel(x, y);
-        if (qAlpha(off) > 0) {
-          ++opaque_when_disabled;
-          if (!IsGrey(off)) ++coloured_when_disabled;
-        }
-      }
+    // Each state's picture is the description's, pixel by pixel (tests/forms/ok_glyph_pixels.h).
+    for (const bool enabled : {true, false}) {
+      const QImage image = OkGlyphPixmap(enabled).toImage();
+      QCOMPARE(image.size(), QSize(kOkGlyphSize, kOkGlyphSize));
+      const std::string faults = pavik::test::GlyphFaults(
+          OkGlyphLayers(enabled), [&](int x, int y) { return Colour(image.pixel(x, y)); });
+      QVERIFY2(faults.empty(), faults.c_str());
     }
-    QVERIFY2(green >= 30, qPrintable(QString::number(green)));
-    QVERIFY(opaque_when_disabled >= 30);
-    QCOMPARE(coloured_when_disabled, 0);
-    // The corners stay clear: a glyph, not a square.
-    QCOMPARE(qAlpha(enabled.pixel(0, 0)), 0);
-    QCOMPARE(qAlpha(enabled.pixel(kGlyphSize - 1, kGlyphSize - 1)), 0);
-    // The button shows the twin that fits its state.
+    // The button shows the twin that fits its state, at the size the layout gives its picture.
+    QCOMPARE(ok_->iconSize(), QSize(kOkGlyphSize, kOkGlyphSize));
     const QIcon icon = ok_->icon();
-    QCOMPARE(icon.pixmap(kGlyphSize, QIcon::Normal).toImage(), enabled);
-    QCOMPARE(icon.pixmap(kGlyphSize, QIcon::Disabled).toImage(), disabled);
+    QCOMPARE(icon.pixmap(kOkGlyphSize, QIcon::Normal).toImage(), OkGlyphPixmap(true).toImage());
+    QCOMPARE(icon.pixmap(kOkGlyphSize, QIcon::Disabled).toImage(), OkGlyphPixmap(false).toImage());
   }
 
   void minimizedWithTheConverter() {

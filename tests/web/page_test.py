@@ -5,7 +5,9 @@
 
 The application title comes from the build (PAVIK_APPLICATION_TITLE), like every other fact."""
 
+import math
 import os
+import re
 import sys
 import unittest
 
@@ -195,6 +197,58 @@ class MenuAndInfo(PageCase):
         self.driver.find_element(By.CSS_SELECTOR, "#Info .close").click()
         self.assertFalse(self.info_visible(), "closing hides it")
         self.assertTrue(self.js("return !document.getElementById('Form1').hidden"))
+
+    def test_the_ok_button_shows_the_check_mark_as_its_description_draws_it(self):
+        # The picture is the build's drawing of the one description (forms/ok_glyph.h); here
+        # the browser's rendering of it, at the size it is shown, is held against its outline:
+        # a pixel well inside is the mark's colour, one well outside is clear.
+        with open(os.path.join(harness.FOLDER, "ok-glyph.svg"), encoding="utf-8") as f:
+            svg = f.read()
+        size = int(re.search(r'width="(\d+)"', svg).group(1))
+        self.assertEqual(re.search(r'viewBox="([^"]*)"', svg).group(1),
+                         "-0.5 -0.5 %d %d" % (size, size), "a point is the centre of its pixel")
+        polygons = re.findall(r'<polygon points="([^"]*)" fill="#(\w{6})"', svg)
+        self.assertEqual(len(polygons), 1, "the enabled mark is one layer")
+        outline = [tuple(int(v) for v in point.split(",")) for point in polygons[0][0].split()]
+        fill = [int(polygons[0][1][i:i + 2], 16) for i in (0, 2, 4)]
+
+        self.open()
+        self.chord(Keys.ALT, "i")
+        glyph = "document.querySelector('#Info-BitBtn1 img')"
+        wait_for(lambda: self.js("return %s.complete" % glyph), what="the glyph")
+        self.assertEqual(self.js("const r = %s.getBoundingClientRect(); return [r.width, r.height]"
+                                 % glyph), [size, size])
+        pixels = self.js("const image = %s; const canvas = document.createElement('canvas');"
+                         "canvas.width = canvas.height = arguments[0];"
+                         "const context = canvas.getContext('2d'); context.drawImage(image, 0, 0);"
+                         "return Array.from(context.getImageData(0, 0, arguments[0], arguments[0]).data)"
+                         % glyph, size)
+
+        def depth(x, y):
+            """The distance of (x, y) from the outline, positive inside."""
+            inside, nearest = False, math.inf
+            for (ax, ay), (bx, by) in zip(outline, outline[1:] + outline[:1]):
+                if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                    inside = not inside
+                dx, dy = bx - ax, by - ay
+                t = min(1, max(0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+                nearest = min(nearest, math.hypot(x - ax - t * dx, y - ay - t * dy))
+            return nearest if inside else -nearest
+
+        band = 1.25  # the edge line's half pixel and a smoothed pixel's half diagonal
+        solid = clear = 0
+        for y in range(size):
+            for x in range(size):
+                r, g, b, a = pixels[(y * size + x) * 4:(y * size + x) * 4 + 4]
+                where = depth(x, y)
+                if where >= band:
+                    solid += 1
+                    self.assertEqual(([r, g, b], a), (fill, 255), "(%d, %d) inside" % (x, y))
+                elif where <= -band:
+                    clear += 1
+                    self.assertEqual(a, 0, "(%d, %d) outside" % (x, y))
+        self.assertGreater(solid, 0)
+        self.assertGreater(clear, 0)
 
     def test_file_esci_ends_the_session(self):
         self.open()

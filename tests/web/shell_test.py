@@ -98,9 +98,10 @@ class Shell(unittest.TestCase):
         live = [n for n in tree
                 if any(p["name"] == "live" and p["value"]["value"] == "polite" for p in n.get("properties", []))]
         self.assertTrue(live, "a polite live region")
-        # A new result is announced there.
+        # A new result is announced there, as one number without group marks or currency
+        # symbol, and its unit.
         ActionChains(self.driver).send_keys("1", Keys.TAB, Keys.TAB, Keys.ENTER).perform()
-        wait_for(lambda: self.js("return document.getElementById('announce').textContent") == "1.936 € Lire",
+        wait_for(lambda: self.js("return document.getElementById('announce').textContent") == "1936 Lire",
                  what="the announcement")
         ActionChains(self.driver).send_keys("+INF", Keys.ENTER, Keys.ENTER).perform()
         tree = self.browser.cdp("Accessibility.getFullAXTree")["nodes"]

@@ -135,7 +135,6 @@ xdotool key Return
 sleep 0.3
 listing=$(probe windows)
 check "Enter, Enter converts 1000 lire" "0.52" "$(control_of "$listing" TForm1 4 | field 2)"
-check "unit label after lire to euro" "Euro" "$(control_of "$listing" TForm1 3 | field 2)"
 check "the focus is back in the amount field" "1000" "$(focused_of "$listing" TForm1)"
 
 # Keys: Shift+Tab from the amount field goes to Euro -> Lire, where Esc does nothing and Enter
@@ -149,11 +148,14 @@ xdotool key Return
 sleep 0.3
 listing=$(probe windows)
 check "Enter on Euro -> Lire converts 1000 euro" '$1,936,270' "$(control_of "$listing" TForm1 4 | field 2)"
-check "unit label after euro to lire" "Lire" "$(control_of "$listing" TForm1 3 | field 2)"
-xdotool key Return Return   # Enter in the amount field, then on Lire -> Euro: 1000 lire again
-sleep 0.3
-check "the unit label goes back to Euro" "Euro|0.52" \
-  "$(l=$(probe windows); echo "$(control_of "$l" TForm1 3 | field 2)|$(control_of "$l" TForm1 4 | field 2)")"
+check "the unit label shows the new unit" "Lire" "$(control_of "$listing" TForm1 3 | field 2)"
+# Enter in the amount field, then on Lire -> Euro: 1000 lire again, the result the paste below
+# waits to see change.
+xdotool key Return Return
+for _ in $(seq 25); do
+  [ "$(control_of "$(probe windows)" TForm1 4 | field 2)" = 0.52 ] && break
+  sleep 0.2
+done
 
 # A paste longer than the edit control's own default limit (30,000 characters), then "7",
 # converted from euro: the field holds the text whole, and the result is pavik-convert's for it.
@@ -244,8 +246,6 @@ check "error box caption" "$title" "$(field 2 <<<"$box")"
 check "error box text" "1" "$(grep -c '^  Static|Invalid floating point operation\.|' <<<"$listing")"
 check "converter window disabled under the box" "0" "$(grep '^TForm1|' <<<"$listing" | field 4)"
 check "Info disabled under the box" "0" "$(grep '^TInfo|' <<<"$listing" | field 4)"
-check "the unit label changed before the fault" "Euro" "$(control_of "$listing" TForm1 3 | field 2)"
-check "the result field keeps its text" "0.52" "$(control_of "$listing" TForm1 4 | field 2)"
 xdotool key Return
 wait_for '#32770' 3 '' || true
 sleep 0.3

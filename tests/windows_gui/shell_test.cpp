@@ -1,6 +1,7 @@
 // The application window and its settings re-read, in-process: what another process cannot
 // see of it (its system menu; the re-read, since Wine keeps a process's locale values cached
-// until that process itself changes them). Needs a display: run by the end-to-end test.
+// until that process itself changes them); the provisional title's lowering; the colours of
+// the forms' static controls. Needs a display: run by the end-to-end test.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,10 +10,14 @@
 #include "core/regional_settings.h"
 #include "platform/settings_source.h"
 #include "app/win32/shell/application.h"
+#include "app/win32/shell/control_colours.h"
+#include "forms/layout.h"
 
 namespace pavik::win32 {
 namespace {
 
+// The program file's name lowered by the ANSI code page's rules after its first character,
+// also where nothing is left to lower. (Which part of the path is the name is tests/forms'.)
 TEST(TitleFromProgramFile, KeepsTheFirstCharacterAndLowersTheRest) {
   struct Case {
     const char* program_file;
@@ -20,13 +25,78 @@ TEST(TitleFromProgramFile, KeepsTheFirstCharacterAndLowersTheRest) {
     const char* why;
   };
   const Case cases[] = {
-      {"C:\\Programmi\\Pavik\\PAVIK.EXE", "Pavik", "folder dropped, rest lowered"},
+      {"C:\\Programmi\\Pavik\\PAVIK.EXE", "Pavik", "the rest lowered"},
       {"pavik.exe", "pavik", "the first character stays as it is"},
-      {"C:/tools/My.Prog.exe", "My", "everything from the first dot on goes"},
-      {"D:\\x\\noext", "noext", "no extension"},
       {"E:\\.hidden", "", "a name that starts with a dot"},
   };
   for (const Case& c : cases) EXPECT_EQ(TitleFromProgramFile(c.program_file), c.title) << c.why;
+}
+
+TEST(TitleFromProgramFile, LowersLettersOfTheCodePageBeyondAscii) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 1252";
+  EXPECT_EQ(TitleFromProgramFile("C:\\CITT\xC0.EXE"), "Citt\xE0");  // A and a with grave accent
+}
+
+// The system's window-text colour set apart from black for the test, and set back after it.
+class WindowTextColour {
+ public:
+  explicit WindowTextColour(COLORREF colour) : saved_(GetSysColor(COLOR_WINDOWTEXT)) {
+    set_ = SetSysColors(1, &kElement, &colour) != FALSE;
+  }
+  ~WindowTextColour() { SetSysColors(1, &kElement, &saved_); }
+  WindowTextColour(const WindowTextColour&) = delete;
+  WindowTextColour& operator=(const WindowTextColour&) = delete;
+  bool Set() const { return set_; }
+
+ private:
+  static constexpr INT kElement = COLOR_WINDOWTEXT;
+  COLORREF saved_;
+  bool set_ = false;
+};
+
+// A caption's colour follows its role in the layout, never its font: a bold caption takes the
+// system's window-text colour unless the design fixes black, which a plain one can fix too.
+// The result field keeps the window colour for its ground, every caption has the face colour.
+TEST(StaticControlColours, FollowTheRoleNotTheFont) {
+  const COLORREF navy = RGB(0, 0, 128);
+  const WindowTextColour window_text(navy);
+  ASSERT_TRUE(window_text.Set());
+  ASSERT_EQ(GetSysColor(COLOR_WINDOWTEXT), navy);
+  const auto label = [](ControlFlag flags) {
+    return LayoutControl{"Label", ControlKind::kLabel, -1, {0, 0, 10, 10}, "x", flags, -1};
+  };
+  struct Case {
+    LayoutControl design;
+    COLORREF text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {label(ControlFlag::kBold), navy, "bold, no fixed colour"},
+      {label(ControlFlag::kNone), navy, "plain, no fixed colour"},
+      {label(ControlFlag::kBold | ControlFlag::kBlackText), RGB(0, 0, 0), "bold, fixed black"},
+      {label(ControlFlag::kBlackText), RGB(0, 0, 0), "plain, fixed black"},
+  };
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  for (const Case& c : cases) {
+    SetTextColor(dc, RGB(1, 2, 3));
+    SetBkColor(dc, RGB(1, 2, 3));
+    EXPECT_EQ(StaticControlColours(dc, &c.design), GetSysColorBrush(COLOR_BTNFACE)) << c.why;
+    EXPECT_EQ(GetTextColor(dc), c.text) << c.why;
+    EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_BTNFACE)) << c.why;
+  }
+  // A window that is not one of the form's controls is drawn as a caption without a fixed
+  // colour.
+  EXPECT_EQ(StaticControlColours(dc, nullptr), GetSysColorBrush(COLOR_BTNFACE));
+  EXPECT_EQ(GetTextColor(dc), navy);
+  const LayoutControl result{
+      "Edit2", ControlKind::kEdit,
+      -1,      {0, 0, 10, 10},
+      "0",     ControlFlag::kBold | ControlFlag::kBlackText | ControlFlag::kDisabled,
+      -1};
+  EXPECT_EQ(StaticControlColours(dc, &result), GetSysColorBrush(COLOR_WINDOW));
+  EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_WINDOW));
+  DeleteDC(dc);
 }
 
 class ApplicationWindow : public testing::Test {

@@ -10,7 +10,6 @@
 
 #include "app/qt/shell/application.h"
 #include "app/qt/shell/guard.h"
-#include "app/qt/forms/info.h"
 #include "app/qt/forms/result_text.h"
 #include "app/qt/forms/window_font.h"
 #include "ui_form1.h"
@@ -164,15 +163,9 @@ void TForm1::FocusControl(Form1Control control) {
   Control(control)->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::ShowInfo() {
-  if (Info != nullptr) Info->Show();
-}
-
 void TForm1::Halt(int status) {
   if (Application != nullptr) Application->Halt(status);
 }
-
-void TForm1::SetSpokenResult(std::string_view spoken) { spoken_result_ = ShownText(spoken); }
 
 QString TForm1::ResultDescription() const {
   return spoken_result_ + QLatin1Char(' ') + ui_->Label2->text();
@@ -184,7 +177,8 @@ void TForm1::DescribeResult() {
   }
 }
 
-void TForm1::Converted() {
+void TForm1::Converted(std::string_view spoken) {
+  spoken_result_ = ShownText(spoken);
   // Screen readers speak a change of the focused control's description. Announced every
   // time, also when the text is the one shown before: the user asked for a result.
   ui_->Edit1->setAccessibleDescription(QString());

@@ -49,10 +49,8 @@ class TForm1 : public QMainWindow, private Form1View {
   std::string Text(Form1Control control) const override;
   void SetText(Form1Control control, std::string_view text) override;
   void FocusControl(Form1Control control) override;
-  void ShowInfo() override;
   void Halt(int status) override;
-  void Converted() override;
-  void SetSpokenResult(std::string_view spoken) override;
+  void Converted(std::string_view spoken) override;
 
   void KeepResultReadable();
   QString ResultDescription() const;  // the result as spoken, and the unit shown

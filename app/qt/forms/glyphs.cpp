@@ -3,42 +3,34 @@
 #include <QColor>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
+
+#include "forms/ok_glyph.h"
 
 namespace pavik {
 namespace {
 
-// The tick as a closed outline in the 18 x 18 cell: a short stroke down to the right, then a
-// long one up to the top right corner.
-QPainterPath CheckMark() {
-  QPainterPath path;
-  path.moveTo(2.0, 9.5);
-  path.lineTo(5.0, 6.5);
-  path.lineTo(7.5, 9.0);
-  path.lineTo(14.0, 2.5);
-  path.lineTo(17.0, 5.5);
-  path.lineTo(7.5, 15.0);
-  path.closeSubpath();
-  return path;
-}
+QColor Colour(GlyphColour colour) { return QColor(colour.red, colour.green, colour.blue); }
 
 }  // namespace
 
 QPixmap OkGlyphPixmap(bool enabled) {
-  QPixmap pixmap(kGlyphSize, kGlyphSize);
+  QPixmap pixmap(kOkGlyphSize, kOkGlyphSize);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QPainterPath mark = CheckMark();
-  if (enabled) {
-    painter.setPen(QPen(QColor(0, 96, 0), 1.0));
-    painter.setBrush(QColor(0, 160, 0));
-    painter.drawPath(mark);
-  } else {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255));
-    painter.drawPath(mark.translated(1.0, 1.0));
-    painter.setBrush(QColor(128, 128, 128));
-    painter.drawPath(mark);
+  // A point of the outline is the centre of its pixel.
+  painter.translate(0.5, 0.5);
+  QPolygonF outline;
+  for (const GlyphPoint point : kOkMarkOutline) outline << QPointF(point.x, point.y);
+  QPainterPath mark;
+  mark.addPolygon(outline);
+  mark.closeSubpath();
+  for (const GlyphLayer& layer : OkGlyphLayers(enabled)) {
+    painter.setPen(QPen(Colour(layer.edge), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Colour(layer.fill));
+    painter.drawPath(mark.translated(layer.offset.x, layer.offset.y));
   }
   return pixmap;
 }

@@ -75,45 +75,38 @@ TInfo::~TInfo() {
   if (Info == this) Info = nullptr;
 }
 
-void TInfo::ShowWindow() {
+QWidget* TInfo::Control(InfoControl control) const {
+  switch (control) {
+    case InfoControl::Label1:
+      return ui_->Label1;
+    case InfoControl::Label3:
+      return ui_->Label3;
+    case InfoControl::Image1:
+      return ui_->Image1;
+    case InfoControl::Bevel1:
+      return ui_->Bevel1;
+    case InfoControl::Label4:
+      return ui_->Label4;
+    case InfoControl::Label5:
+      return ui_->Label5;
+    case InfoControl::BitBtn1:
+      return ui_->BitBtn1;
+  }
+  return nullptr;
+}
+
+void TInfo::ShowWindow(InfoControl focus) {
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   if (!isVisible()) RenewAccessibleObjects(this);
   show();
   raise();
   activateWindow();
+  if (QWidget* widget = Control(focus)) widget->setFocus(Qt::OtherFocusReason);
 }
 
 void TInfo::HideWindow() { hide(); }
 
 bool TInfo::Active() const { return isActiveWindow(); }
-
-void TInfo::FocusControl(InfoControl control) {
-  QWidget* widget = nullptr;
-  switch (control) {
-    case InfoControl::Label1:
-      widget = ui_->Label1;
-      break;
-    case InfoControl::Label3:
-      widget = ui_->Label3;
-      break;
-    case InfoControl::Image1:
-      widget = ui_->Image1;
-      break;
-    case InfoControl::Bevel1:
-      widget = ui_->Bevel1;
-      break;
-    case InfoControl::Label4:
-      widget = ui_->Label4;
-      break;
-    case InfoControl::Label5:
-      widget = ui_->Label5;
-      break;
-    case InfoControl::BitBtn1:
-      widget = ui_->BitBtn1;
-      break;
-  }
-  if (widget != nullptr) widget->setFocus(Qt::OtherFocusReason);
-}
 
 void TInfo::ActivateMainForm() {
   QWidget* owner = parentWidget();

@@ -36,11 +36,11 @@ class TInfo : public QWidget, private InfoView {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  QWidget* Control(InfoControl control) const;
   // InfoView, on the toolkit's widget: the first Show has the window laid out already
-  void ShowWindow() override;
+  void ShowWindow(InfoControl focus) override;
   void HideWindow() override;
   bool Active() const override;
-  void FocusControl(InfoControl control) override;
   void ActivateMainForm() override;
 
   void ShowSharpImage();

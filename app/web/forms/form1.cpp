@@ -1,6 +1,5 @@
 #include "app/web/forms/form1.h"
 
-#include "app/web/forms/info.h"
 #include "app/web/shell/page.h"
 
 namespace pavik::web {
@@ -25,13 +24,10 @@ void TForm1::SetText(Form1Control control, std::string_view text) {
 
 void TForm1::FocusControl(Form1Control control) { web::FocusControl(kForm, Index(control)); }
 
-void TForm1::ShowInfo() { Info->Handlers().Show(); }
-
 void TForm1::Halt(int /*status*/) { EndSession(); }
 
-void TForm1::Converted() {
-  Announce(ControlText(kForm, Index(Form1Control::Edit2)) + " " +
-           ControlText(kForm, Index(Form1Control::Label2)));
+void TForm1::Converted(std::string_view spoken) {
+  Announce(std::string(spoken) + " " + ControlText(kForm, Index(Form1Control::Label2)));
 }
 
 }  // namespace pavik::web

@@ -27,11 +27,10 @@ class TForm1 final : public Form1View {
   std::string Text(Form1Control control) const override;
   void SetText(Form1Control control, std::string_view text) override;
   void FocusControl(Form1Control control) override;
-  // The Info window's Show, reached through the process-wide Info.
-  void ShowInfo() override;
   // A page has no process to end and no exit status to give: the session ends instead.
   void Halt(int status) override;
-  void Converted() override;
+  // The result as spoken and the unit shown, said through the page's live region.
+  void Converted(std::string_view spoken) override;
 
  private:
   Form1Handlers handlers_;

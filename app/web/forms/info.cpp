@@ -9,15 +9,11 @@ TInfo* Info = nullptr;
 
 TInfo::TInfo() : handlers_(*this) { CreateForm(kForm, kInfoLayout, true); }
 
-void TInfo::ShowWindow() { ShowForm(kForm, -1); }
+void TInfo::ShowWindow(InfoControl focus) { ShowForm(kForm, static_cast<int>(focus)); }
 
 void TInfo::HideWindow() { HideForm(kForm); }
 
 bool TInfo::Active() const { return FormActive(kForm); }
-
-void TInfo::FocusControl(InfoControl control) {
-  web::FocusControl(kForm, static_cast<int>(control));
-}
 
 void TInfo::ActivateMainForm() { ActivateForm(TForm1::kForm); }
 

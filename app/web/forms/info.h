@@ -17,10 +17,9 @@ class TInfo final : public InfoView {
 
   InfoHandlers& Handlers() { return handlers_; }
 
-  void ShowWindow() override;
+  void ShowWindow(InfoControl focus) override;
   void HideWindow() override;
   bool Active() const override;
-  void FocusControl(InfoControl control) override;
   void ActivateMainForm() override;
 
  private:

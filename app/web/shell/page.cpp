@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // clang-format off
@@ -92,7 +93,8 @@ void ActivateForm(int form) { PavikActivateForm(form); }
 
 void Announce(std::string_view text) { PavikAnnounce(text.data(), static_cast<int>(text.size())); }
 
-void ShowErrorBox(std::string_view text) {
+void ShowErrorBox(std::string_view message) {
+  const std::string text = std::string(message) + ".";
   PavikShowError(text.data(), static_cast<int>(text.size()));
 }
 

@@ -31,9 +31,10 @@ void ActivateForm(int form);
 // Said by a screen reader through the page's live region.
 void Announce(std::string_view text);
 
-// The modal error box: the application title as its caption, the text and OK; the windows
-// take no input while it is open, and the one that was active is active again afterwards.
-void ShowErrorBox(std::string_view text);
+// The modal error box: the application title as its caption, the message followed by ".", and
+// OK; the windows take no input while it is open, and the one that was active is active again
+// afterwards.
+void ShowErrorBox(std::string_view message);
 
 // The windows go and the page says that the session has ended; nothing runs after it.
 void EndSession();

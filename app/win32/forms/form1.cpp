@@ -1,6 +1,5 @@
 #include "app/win32/forms/form1.h"
 
-#include "app/win32/forms/info.h"
 #include "app/win32/shell/application.h"
 #include "forms/form1_layout.h"
 
@@ -21,10 +20,6 @@ void TForm1::SetText(Form1Control control, std::string_view text) {
 }
 
 void TForm1::FocusControl(Form1Control control) { TForm::FocusControl(Control(control)); }
-
-void TForm1::ShowInfo() {
-  if (Info != nullptr) Info->Show();
-}
 
 void TForm1::Halt(int status) {
   if (Application != nullptr) Application->Halt(status);

@@ -34,7 +34,6 @@ class TForm1 : public TForm, private Form1View {
   std::string Text(Form1Control control) const override;
   void SetText(Form1Control control, std::string_view text) override;
   void FocusControl(Form1Control control) override;
-  void ShowInfo() override;
   void Halt(int status) override;
 
   Form1Handlers handlers_{*this};

@@ -10,13 +10,14 @@ TInfo* Info = nullptr;
 
 TInfo::TInfo() : TForm(kInfoLayout, {WS_OVERLAPPEDWINDOW, true}) {}
 
-void TInfo::ShowWindow() {
+void TInfo::ShowWindow(InfoControl focus) {
   MakeHandle();
   if (IsIconic(Handle())) ::ShowWindow(Handle(), SW_RESTORE);
   ::ShowWindow(Handle(), SW_SHOW);
   SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetForegroundWindow(Handle());
   SetActiveWindow(Handle());
+  TForm::FocusControl(Control(focus));
 }
 
 void TInfo::HideWindow() {
@@ -24,8 +25,6 @@ void TInfo::HideWindow() {
 }
 
 bool TInfo::Active() const { return Handle() != nullptr && GetActiveWindow() == Handle(); }
-
-void TInfo::FocusControl(InfoControl control) { TForm::FocusControl(Control(control)); }
 
 void TInfo::ActivateMainForm() {
   TForm* main = Application != nullptr ? Application->MainForm() : nullptr;

@@ -31,10 +31,9 @@ class TInfo : public TForm, private InfoView {
 
  private:
   // InfoView: the window is made on its first ShowWindow
-  void ShowWindow() override;
+  void ShowWindow(InfoControl focus) override;
   void HideWindow() override;
   bool Active() const override;
-  void FocusControl(InfoControl control) override;
   void ActivateMainForm() override;
 
   InfoHandlers handlers_{*this};

@@ -1,32 +1,37 @@
 #include "app/win32/forms/ok_glyph.h"
 
+#include <cstddef>
+#include <iterator>
 #include <string>
+
+#include "forms/ok_glyph.h"
 
 namespace pavik::win32 {
 
 namespace {
 
-// The mark's stroke, on the 18 x 18 grid: down from the left to the foot, up to the top right.
-constexpr POINT kStroke[] = {{3, 9}, {7, 13}, {15, 4}};
-
-void DrawStroke(HDC dc, int left, int top, COLORREF colour) {
-  HPEN pen = CreatePen(PS_SOLID, 3, colour);
-  HGDIOBJ old = SelectObject(dc, pen);
-  POINT points[3];
-  for (int i = 0; i < 3; ++i) points[i] = {left + kStroke[i].x, top + kStroke[i].y};
-  Polyline(dc, points, 3);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-}
+COLORREF Colour(GlyphColour colour) { return RGB(colour.red, colour.green, colour.blue); }
 
 }  // namespace
 
 void DrawOkGlyph(HDC dc, int left, int top, bool enabled) {
-  if (enabled) {
-    DrawStroke(dc, left, top, RGB(0, 128, 0));
-  } else {
-    DrawStroke(dc, left + 1, top + 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-    DrawStroke(dc, left, top, GetSysColor(COLOR_BTNSHADOW));
+  // The outline's points are whole pixels: GDI's Polygon takes them as they are, the pen of
+  // one pixel on the outline, the brush inside it.
+  POINT points[std::size(kOkMarkOutline)];
+  for (const GlyphLayer& layer : OkGlyphLayers(enabled)) {
+    for (std::size_t i = 0; i < std::size(kOkMarkOutline); ++i) {
+      points[i] = {left + layer.offset.x + kOkMarkOutline[i].x,
+                   top + layer.offset.y + kOkMarkOutline[i].y};
+    }
+    HPEN pen = CreatePen(PS_SOLID, 1, Colour(layer.edge));
+    HBRUSH brush = CreateSolidBrush(Colour(layer.fill));
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    HGDIOBJ old_brush = SelectObject(dc, brush);
+    Polygon(dc, points, static_cast<int>(std::size(points)));
+    SelectObject(dc, old_brush);
+    SelectObject(dc, old_pen);
+    DeleteObject(brush);
+    DeleteObject(pen);
   }
 }
 
@@ -49,13 +54,13 @@ void DrawGlyphButton(const DRAWITEMSTRUCT& item, bool is_default) {
   GetTextExtentPoint32A(dc, caption.c_str(), length, &text);
   constexpr int kSpacing = 4;
   const int shift = pushed ? 1 : 0;
-  const int width = kGlyphSize + kSpacing + text.cx;
+  const int width = kOkGlyphSize + kSpacing + text.cx;
   const int left = face.left + (face.right - face.left - width) / 2 + shift;
   const int middle = (face.top + face.bottom) / 2 + shift;
-  DrawOkGlyph(dc, left, middle - kGlyphSize / 2, enabled);
+  DrawOkGlyph(dc, left, middle - kOkGlyphSize / 2, enabled);
 
   SetBkMode(dc, TRANSPARENT);
-  RECT text_place{left + kGlyphSize + kSpacing, middle - text.cy / 2, left + width,
+  RECT text_place{left + kOkGlyphSize + kSpacing, middle - text.cy / 2, left + width,
                   middle + text.cy};
   if (enabled) {
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));

@@ -1,25 +1,27 @@
-// A form: one top-level window of the program made from its layout (forms/layout.h),
-// owned by the application window, with its controls, fonts and menu.
+// A form: one top-level window of the program made from its layout (forms/layout.h), owned by
+// the application window. TForm ties together what a form is made of, each in a part of its
+// own: its controls, made from the layout with their fonts (controls.h), its menu (menu.h),
+// the focus chain and the dialog keys (focus_chain.h), the colours of its static controls
+// (control_colours.h) and, for a form marked as scrolling, its scroll bars (scrolling.h).
 //
-// The window procedure runs every message inside the error guard. The form remembers which of
-// its controls had the focus when it was last deactivated and gives the focus back there when
-// it is activated again. The keys that reach its controls go first through DialogKey (called
-// by the message loop): KeyDown sees every key pressed in a control; Tab and Shift+Tab move
-// through the tab order by the dialog manager; on a button the arrow keys move to the next or
-// previous control of the tab order; Enter with none of Shift, Ctrl and Alt clicks the focused
-// button; Enter elsewhere and Esc do nothing. The focused push button is drawn as the default
-// one. A form marked as scrolling shows scroll bars when its client area is smaller than the
-// extent of its controls.
+// The window procedure runs every message inside the error guard. The keys that reach the
+// form's controls go first through DialogKey (called by the message loop): KeyDown sees every
+// key pressed in a control, then the focus chain's dialog keys act on it. A click on a control,
+// the choice of a menu item and a key pressed in a control come to the form by the control's
+// or item's index in the layout. Minimizing the main form minimizes the application; a form
+// without a maximize box is never maximized; a close request does nothing by default (a form
+// is hidden or ends the program, never destroyed by it).
 #pragma once
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include <windows.h>
 
-#include "app/win32/shell/scale.h"
+#include "app/win32/shell/controls.h"
+#include "app/win32/shell/focus_chain.h"
+#include "app/win32/shell/scrolling.h"
 #include "forms/layout.h"
+#include "forms/scale.h"
 
 namespace pavik::win32 {
 
@@ -42,26 +44,24 @@ class TForm {
 
   // The control at that index of the layout (a form's control id); null before the window is
   // made.
-  HWND Control(int index) const;
+  HWND Control(int index) const { return controls_.Control(index); }
   // The index in the layout of one of the form's controls, -1 for any other window.
-  int ControlIndex(HWND window) const;
+  int ControlIndex(HWND window) const { return controls_.Index(window); }
   bool IsControl(HWND window) const { return ControlIndex(window) >= 0; }
   // The design of one of the form's controls, null for any other window; whether it is one of
   // that kind.
-  const LayoutControl* DesignOf(HWND window) const;
-  bool IsKind(HWND window, ControlKind kind) const;
+  const LayoutControl* DesignOf(HWND window) const { return controls_.DesignOf(window); }
+  bool IsKind(HWND window, ControlKind kind) const { return controls_.IsKind(window, kind); }
 
   // Gives the focus to a control by program: an edit field's whole text becomes selected.
-  void FocusControl(HWND control);
+  void FocusControl(HWND control) { focus_.FocusControl(window_, control); }
 
   // The key handling described above; true when the message was used up.
   bool DialogKey(const MSG& message);
 
-  // A control's text (ANSI code page). SetCaption changes nothing when the text is the same;
-  // a label that sizes itself is sized to its new text, its left edge kept; a disabled edit
-  // field shows its new text whole, narrowed to its width when it is wider.
-  static std::string Text(HWND control);
-  void SetCaption(HWND control, const std::string& text);
+  // A control's text and a new one (controls.h).
+  static std::string Text(HWND control) { return FormControls::Text(control); }
+  void SetCaption(HWND control, const std::string& text) { controls_.SetCaption(control, text); }
 
   bool Visible() const { return window_ != nullptr && IsWindowVisible(window_) != FALSE; }
 
@@ -85,27 +85,16 @@ class TForm {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
-  void MakeControls();
-  void MakeMenu();
-  void SizeToText(HWND label, const LayoutControl& design);
-  void FitText(std::size_t index);
-  HFONT FontFor(ControlFlag flags) const;
-  std::vector<HWND> TabOrder() const;
-  void MoveFocus(HWND from, bool forward);
+  void Command(WPARAM wparam, HWND control);
   void UpdateScrollBars();
-  void ScrollTo(int bar, int position);
-  SIZE ControlsExtent() const;
 
   const Layout& layout_;
   FormStyle style_;
   TextHeightScale scale_;
   HWND window_ = nullptr;
-  HMENU menu_ = nullptr;
-  std::vector<HWND> controls_;         // in the order of the layout
-  HFONT fonts_[4] = {};                // plain, bold, underlined, bold and underlined
-  std::vector<HFONT> narrowed_fonts_;  // per control: the narrowed font that FitText made
-  HWND last_focus_ = nullptr;
-  POINT scrolled_{0, 0};
+  FormControls controls_{layout_};
+  FocusChain focus_{controls_};
+  ScrollBars scroll_bars_;
 };
 
 }  // namespace pavik::win32

@@ -1,4 +1,6 @@
-#include "app/win32/shell/scale.h"
+#include "app/win32/shell/window_font.h"
+
+#include <algorithm>
 
 namespace pavik::win32 {
 
@@ -46,6 +48,17 @@ TextHeightScale ScaleForScreen() {
     scale.design = design;
   }
   return scale;
+}
+
+SIZE ControlsExtent(const Layout& layout, const TextHeightScale& scale) {
+  SIZE extent{0, 0};
+  for (const LayoutControl& design : layout.controls) {
+    if (design.parent >= 0) continue;
+    const LayoutRect place = scale.Apply(design.rect);
+    extent.cx = std::max<LONG>(extent.cx, place.left + place.width);
+    extent.cy = std::max<LONG>(extent.cy, place.top + place.height);
+  }
+  return extent;
 }
 
 }  // namespace pavik::win32
