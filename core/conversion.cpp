@@ -163,24 +163,24 @@ struct HalfUpRun {
   bool decided;             // false: t may lie on either side of a tie; run the stages
 };
 
-// |r| = floor(|t| + 1/2) from the high word of the product, for a point from 4 to 63: with
-// g = high + 2^(point - 1) - kTieWindow, |t| x 2^point + 2^(point - 1) lies in (g, g + 2 x
-// kTieWindow); where that interval holds no multiple of 2^point, every t in it has the same
-// floor(|t| + 1/2) = g >> point, and |t| is no half-integer, so the negative amounts' rule
-// (ties toward +infinity) gives the same magnitude. r = 0 is +0 for a non-zero t of either sign
-// (-1 + 1 for a negative one), which the callers write. This rule's other copy is the stages'
-// (FloorUnits, FractionOfUnits, RoundedUnits, in extended arithmetic): a change to one is a
-// change to both.
-constexpr HalfUpRun HalfUpNearProduct(std::uint64_t high, int point) {
+// |r| = floor(|t| + 1/2) for a normal amount whose T is its 53-bit significand times `factor`
+// x 2^-(64 + point), point = point_at_one - e from 4 to 63 (e the amount's binary exponent):
+// with the high word of that product and g = high + 2^(point - 1) - kTieWindow,
+// |t| x 2^point + 2^(point - 1) lies in (g, g + 2 x kTieWindow); where that interval holds no
+// multiple of 2^point, every t in it has the same floor(|t| + 1/2) = g >> point, and |t| is
+// no half-integer, so the negative amounts' rule (ties toward +infinity) gives the same
+// magnitude. r = 0 is +0 for a non-zero t of either sign (-1 + 1 for a negative one), which
+// the callers write. This rule's other copy is the stages' (FloorUnits, FractionOfUnits,
+// RoundedUnits, in extended arithmetic): a change to one is a change to both.
+constexpr HalfUpRun HalfUpNearProduct(std::uint64_t bits, std::uint64_t factor, int point_at_one) {
+  const int point = point_at_one - (DoubleFormat::Field(bits) - DoubleFormat::kBias);
+  const std::uint64_t significand =
+      (bits & DoubleFormat::kFractionMask) | DoubleFormat::kImplicitBit;
+  const std::uint64_t high = detail::Uint128::ProductHigh(significand, factor);
   PAVIK_ASSERT(point >= 4 && point <= 63 && high < DoubleFormat::kExactWholeLimit);
   const std::uint64_t unit = std::uint64_t{1} << point;
   const std::uint64_t g = high + (unit >> 1) - kTieWindow;
   return {g >> point, (g & (unit - 1)) <= unit - 2 * kTieWindow};
-}
-
-// The 53-bit significand of a normal double, its integer bit included.
-constexpr std::uint64_t Significand53(std::uint64_t bits) {
-  return (bits & DoubleFormat::kFractionMask) | DoubleFormat::kImplicitBit;
 }
 
 // A whole magnitude below 2^53 as a double, with the sign unless it is zero (r = -1 + 1 is +0).
@@ -231,7 +231,8 @@ inline double HundredthOf(std::uint64_t r, std::uint64_t sign) {
 }
 
 // The significand of EuroRate, and the constants of the two products.
-constexpr std::uint64_t kRateSignificand = Significand53(kEuroRateBits);
+constexpr std::uint64_t kRateSignificand =
+    (kEuroRateBits & DoubleFormat::kFractionMask) | DoubleFormat::kImplicitBit;
 // Lire to euro: 100 x 2^110 / EuroRate's significand, rounded up; it lies in [2^63, 2^64).
 constexpr detail::WordQuotient kHundredOverRateDivision =
     detail::Uint128::FromWords(std::uint64_t{100} << 46, 0).DivideBy(kRateSignificand);
@@ -259,8 +260,7 @@ template <typename Decline>
     return decline(lire);
   }
   if (field < kLireUnitsFirst) return 0.0;
-  const std::uint64_t high = detail::Uint128::ProductHigh(Significand53(bits), kHundredOverRate);
-  const HalfUpRun r = HalfUpNearProduct(high, DoubleFormat::kBias + 56 - field);
+  const HalfUpRun r = HalfUpNearProduct(bits, kHundredOverRate, 56);
   if (!r.decided) [[unlikely]] {
     return decline(lire);
   }
@@ -277,16 +277,12 @@ constexpr int kEuroFastEnd = DoubleFormat::kBias + 38;
 template <typename Decline>
 [[gnu::always_inline]] inline double EuroToLireFast(double euro, Decline decline) {
   const auto bits = std::bit_cast<std::uint64_t>(euro);
-  const int field = DoubleFormat::Field(bits);
-  if (static_cast<unsigned>(field - kEuroFastFirst) >= unsigned{kEuroFastEnd - kEuroFastFirst}) {
+  if (static_cast<unsigned>(DoubleFormat::Field(bits) - kEuroFastFirst) >=
+      unsigned{kEuroFastEnd - kEuroFastFirst}) {
     return decline(euro);
   }
-  const std::uint64_t high = detail::Uint128::ProductHigh(Significand53(bits), kRateTop);
-  const HalfUpRun r = HalfUpNearProduct(high, DoubleFormat::kBias + 41 - field);
-  if (!r.decided) [[unlikely]] {
-    return decline(euro);
-  }
-  return SignedWhole(r.magnitude, (bits & kDoubleSignBit) != 0);
+  const HalfUpRun r = HalfUpNearProduct(bits, kRateTop, 41);
+  return r.decided ? SignedWhole(r.magnitude, (bits & kDoubleSignBit) != 0) : decline(euro);
 }
 
 double StoreResult(Extended value) {
@@ -298,22 +294,29 @@ double StoreResult(Extended value) {
 
 }  // namespace
 
-std::optional<double> ConvertLireToEuroFast(double lire) {
+namespace {
+
+// A fast path's result, or nothing where it declines.
+template <typename Fast>
+std::optional<double> FastOnly(double amount, Fast fast) {
   bool declined = false;
-  const double euro = LireToEuroFast(lire, [&declined](double) {
+  const double result = fast(amount, [&declined](double) {
     declined = true;
     return 0.0;
   });
-  return declined ? std::nullopt : std::optional<double>(euro);
+  return declined ? std::nullopt : std::optional<double>(result);
+}
+
+}  // namespace
+
+std::optional<double> ConvertLireToEuroFast(double lire) {
+  return FastOnly(lire,
+                  [](double amount, auto decline) { return LireToEuroFast(amount, decline); });
 }
 
 std::optional<double> ConvertEuroToLireFast(double euro) {
-  bool declined = false;
-  const double lire = EuroToLireFast(euro, [&declined](double) {
-    declined = true;
-    return 0.0;
-  });
-  return declined ? std::nullopt : std::optional<double>(lire);
+  return FastOnly(euro,
+                  [](double amount, auto decline) { return EuroToLireFast(amount, decline); });
 }
 
 namespace {
