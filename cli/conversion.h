@@ -21,6 +21,9 @@
 #include "cli/command_line.h"
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
+#include "cli/text_buffer.h"
+#include "cli/worker_pool.h"
+#include "core/lire_text.h"
 #include "core/parse_amount.h"
 #include "core/regional_settings.h"
 
@@ -30,30 +33,44 @@ class AmountConverter {
  public:
   AmountConverter(Direction direction, TRegionalSettings settings);
 
-  // Appends the result text of `amount` to `out` and returns true; after a fault, appends
-  // nothing, puts the fault's message into `message` and returns false.
-  bool Convert(std::string_view amount, std::string& out, std::string& message) const;
+  // Appends the result line of `amount` to `out` (its text and "\n") and returns true; after a
+  // fault, appends only the "\n", puts the fault's message into `message` and returns false.
+  bool Convert(std::string_view amount, TextBuffer& out, std::string& message) const;
 
   Direction Towards() const { return direction_; }
   const TRegionalSettings& Settings() const { return settings_; }
+  // The lire text's layout of these settings, prepared once for the run.
+  const LireTextLayout& LireLayout() const { return lire_layout_; }
+  // The bytes that one line's result text and its "\n" may take while they are written.
+  std::size_t LineRoom() const { return line_room_; }
   // A mark or the symbol holds a control character, code 0 included.
   bool HasUnprintable() const { return has_unprintable_; }
 
  private:
   Direction direction_;
   TRegionalSettings settings_;
+  LireTextLayout lire_layout_;
+  std::size_t line_room_;
   bool has_unprintable_;
 };
 
 // "line N: MESSAGE." and a newline.
-void AppendFaultReport(std::string& out, std::uint64_t line_number, std::string_view message);
+void AppendFaultReport(TextBuffer& out, std::uint64_t line_number, std::string_view message);
 
 // Converts every line of `input` into one line of `out`, flushing `out` and then `errors` each
 // time the lines read so far are used up, before the next read can wait for more input.
 // Returns true when every amount converted. Throws ReadError and WriteError (of `out` only:
 // the error output is written as well as it can be).
+//
+// A chunk of input with many lines is cut at line ends into pieces that `workers` convert at
+// the same time, each into texts of its own; the pieces' results and fault reports are then
+// written in the order of their lines, so the output is the same byte for byte whatever the
+// count of workers and however the input arrives.
 bool ConvertLines(const AmountConverter& converter, LineReader& input, OutputBuffer& out,
-                  OutputBuffer& errors);
+                  OutputBuffer& errors, WorkerPool& workers);
+
+// A chunk size for `input` that gives the workers enough lines at once.
+inline constexpr std::size_t kParallelChunk = std::size_t{1} << 20;
 
 // The same for amounts given as arguments.
 bool ConvertAmounts(const AmountConverter& converter, std::span<const std::string_view> amounts,

@@ -22,13 +22,13 @@ LineReader::LineReader(int fd, std::size_t chunk, std::size_t keep)
     : fd_(fd),
       chunk_(std::max<std::size_t>(chunk, 1)),
       keep_(keep),
-      buffer_(std::make_unique<char[]>(chunk_ + kPadding)),
+      buffer_(new char[chunk_]),
       capacity_(chunk_) {}
 
-std::string_view LineReader::Kept(const char* start, std::size_t length) const {
+std::string_view line_bytes::Kept(const char* start, std::size_t length, std::size_t keep) {
   std::size_t blanks = 0;
   while (blanks < length && IsBlank(start[blanks])) ++blanks;
-  std::size_t kept = std::min(length - blanks, keep_);
+  std::size_t kept = std::min(length - blanks, keep);
   // The "\r" before "\n" is no part of the line; past the limit it was never seen.
   if (kept > 0 && kept == length - blanks && start[blanks + kept - 1] == '\r') --kept;
   return {start + blanks, kept};
@@ -38,7 +38,7 @@ std::optional<std::string_view> LineReader::UnfinishedLine() {
   const std::size_t available = end_ - begin_;
   if (at_end_) {
     if (available == 0 && !started_) return std::nullopt;
-    const std::string_view line = Line(available);
+    const std::string_view line = line_bytes::Line(buffer_.get() + begin_, available, keep_);
     begin_ = end_;
     scanned_ = 0;
     started_ = false;
@@ -64,6 +64,23 @@ std::optional<std::string_view> LineReader::UnfinishedLine() {
   return line;
 }
 
+std::string_view LineReader::TakeWholeLines() {
+  if (skipping_ && !SkipRestOfLine()) return {};
+  // Lines are short next to a chunk: the last "\n" is found from the end in a few steps. The
+  // first scanned_ bytes are known to hold none.
+  const char* start = buffer_.get() + begin_;
+  std::size_t length = end_ - begin_;
+  while (length > scanned_ && start[length - 1] != '\n') --length;
+  if (length <= scanned_) {
+    scanned_ = end_ - begin_;
+    return {};
+  }
+  begin_ += length;
+  scanned_ = 0;
+  started_ = false;
+  return {start, length};
+}
+
 bool LineReader::SkipRestOfLine() {
   const char* start = buffer_.get() + begin_;
   const void* newline = std::memchr(start, '\n', end_ - begin_);
@@ -79,20 +96,30 @@ bool LineReader::SkipRestOfLine() {
 
 bool LineReader::Refill() {
   if (at_end_) return false;
+  // Below half a chunk of room, the buffer grows; doubling keeps a long line linear in its
+  // length: it is never moved while it grows, since nothing of it has been handed out.
+  const std::size_t rest = end_ - begin_;
+  const std::size_t wanted =
+      capacity_ - rest < (chunk_ + 1) / 2 ? std::max(capacity_ * 2, rest + chunk_) : capacity_;
   if (begin_ > 0) {
-    // Only the unfinished line is left; moving it is cheap because lines are short next to a
-    // chunk, and it keeps the whole capacity free for the read.
-    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
-    end_ -= begin_;
+    // Only the unfinished line is left. It moves to the other buffer, which is cheap because
+    // lines are short next to a chunk, and the lines handed out from this one stay where they
+    // are until the next Refill moves back.
+    if (spare_capacity_ < wanted) {
+      spare_.reset();
+      spare_.reset(new char[wanted]);  // every byte is read into before it is looked at
+      spare_capacity_ = wanted;
+    }
+    if (rest > 0) std::memcpy(spare_.get(), buffer_.get() + begin_, rest);
+    std::swap(buffer_, spare_);
+    std::swap(capacity_, spare_capacity_);
+    end_ = rest;
     begin_ = 0;
-  }
-  if (capacity_ - end_ < (chunk_ + 1) / 2) {
-    // Doubling keeps a long line linear in its length: it is never moved while it grows.
-    const std::size_t capacity = std::max(capacity_ * 2, end_ + chunk_);
-    auto grown = std::make_unique<char[]>(capacity + kPadding);
+  } else if (capacity_ < wanted) {
+    std::unique_ptr<char[]> grown(new char[wanted]);
     std::memcpy(grown.get(), buffer_.get(), end_);
     buffer_ = std::move(grown);
-    capacity_ = capacity;
+    capacity_ = wanted;
   }
   for (;;) {
     const std::ptrdiff_t got = ReadSome(fd_, buffer_.get() + end_, capacity_ - end_);

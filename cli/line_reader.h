@@ -9,12 +9,17 @@
 // (space, tab, 0x0B, 0x0C, "\r") may be left out, and of what follows at most `keep` bytes are
 // handed out. The rest of a longer line is skipped as it streams past, and the line is handed
 // out as soon as its first `keep` bytes are in, before its end is read. Memory then stays
-// within a chunk and `keep` bytes, whatever the input; every line still gives one line.
+// within two chunks and `keep` bytes, whatever the input; every line still gives one line.
 //
 // Use:   while (reader.Refill()) { while (auto line = reader.NextLine()) ...; flush output; }
 // Refill blocks in read(2) only after every line already read has been handed out, which is
 // the moment for a streaming caller to write what it has: each chunk that a pipe or terminal
 // delivers is answered before the next one is waited for.
+//
+// A caller that hands lines to other threads takes the chunk's whole lines at once instead:
+//         while (reader.Refill()) { cut reader.TakeWholeLines() with a LineCutter;
+//                                   while (auto line = reader.NextLine()) ...; flush output; }
+// Both give the same lines in the same order.
 #pragma once
 
 #include <bit>
@@ -27,6 +32,81 @@
 #include <string_view>
 
 namespace pavik::cli {
+
+namespace line_bytes {
+
+// Eight bytes as a number whose lowest byte is the first one, on every processor: the
+// search below counts from the low end.
+inline std::uint64_t LoadLittleEndian(const char* at) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) {
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i, bytes >>= 8) swapped = (swapped << 8) | (bytes & 0xFF);
+    bytes = swapped;
+  }
+  return bytes;
+}
+
+// The position of the first "\n" in start[from, available), or `available` if none; nothing
+// outside start[0, available) is read. Short lines are the common case: the first two words
+// are searched inline, eight bytes at a time (the lowest byte flagged by the zero-byte test
+// is always a true match), and the rest by memchr.
+inline std::size_t FindNewline(const char* start, std::size_t from, std::size_t available) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  std::size_t at = from;
+  for (int word = 0; word < 2 && available - at >= 8; ++word, at += 8) {
+    const std::uint64_t bytes = LoadLittleEndian(start + at);
+    const std::uint64_t x = bytes ^ (kOnes * '\n');
+    const std::uint64_t found = (x - kOnes) & ~x & kHighs;
+    if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found) >> 3);
+  }
+  if (at >= available) return available;
+  const void* newline = std::memchr(start + at, '\n', available - at);
+  return newline == nullptr ? available
+                            : static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+}
+
+// A line longer than the limit: its leading white space left out, then `keep` bytes (a
+// "\r" at its end is dropped as at the end of any line).
+std::string_view Kept(const char* start, std::size_t length, std::size_t keep);
+
+// The line of `length` bytes at `start` (its "\n" not counted) as it is handed out with the
+// limit `keep`: without one "\r" at its end, and cut to the limit when longer.
+inline std::string_view Line(const char* start, std::size_t length, std::size_t keep) {
+  if (length > keep) [[unlikely]]
+    return Kept(start, length, keep);
+  if (length > 0 && start[length - 1] == '\r') --length;
+  return {start, length};
+}
+
+}  // namespace line_bytes
+
+// The lines of a text that holds whole lines only, each ending "\n" (what TakeWholeLines
+// gives, or a part of it that begins after a "\n"), cut as LineReader hands them out with
+// the limit `keep`. Reads nothing outside the text.
+class LineCutter {
+ public:
+  explicit LineCutter(std::string_view lines, std::size_t keep) : lines_(lines), keep_(keep) {}
+
+  std::optional<std::string_view> Next() {
+    const std::size_t available = lines_.size() - at_;
+    if (available == 0) return std::nullopt;
+    const char* start = lines_.data() + at_;
+    const std::size_t length = line_bytes::FindNewline(start, 0, available);
+    at_ += length + (length < available ? 1 : 0);
+    return line_bytes::Line(start, length, keep_);
+  }
+
+  // The text not cut yet.
+  std::string_view Rest() const { return lines_.substr(at_); }
+
+ private:
+  std::string_view lines_;
+  std::size_t keep_;
+  std::size_t at_ = 0;
+};
 
 // A failed read(2); what() is the system's text for `error_number`.
 class ReadError : public std::runtime_error {
@@ -53,16 +133,19 @@ class LineReader {
   bool Refill();
 
   // The next complete line already read, or none when the chunk is used up (then Refill).
-  // After the end of the input, the unterminated last line too. Valid until the next Refill.
+  // After the end of the input, the unterminated last line too. Valid until the second
+  // Refill after: the reader keeps two buffers, so that a caller may convert the lines of one
+  // chunk while the next is read.
   std::optional<std::string_view> NextLine() {
     if (skipping_) [[unlikely]] {
       if (!SkipRestOfLine()) return std::nullopt;
     }
     const std::size_t available = end_ - begin_;
     if (available > scanned_) {
-      const std::size_t length = FindNewline(buffer_.get() + begin_, scanned_, available);
+      const char* start = buffer_.get() + begin_;
+      const std::size_t length = line_bytes::FindNewline(start, scanned_, available);
       if (length != available) {
-        const std::string_view line = Line(length);
+        const std::string_view line = line_bytes::Line(start, length, keep_);
         begin_ += length + 1;
         scanned_ = 0;
         started_ = false;
@@ -73,57 +156,18 @@ class LineReader {
     return UnfinishedLine();
   }
 
+  // The input's descriptor.
+  int Fd() const { return fd_; }
+
+  // The limit `keep` that the lines are cut to.
+  std::size_t Keep() const { return keep_; }
+
+  // Every complete line already read, as one text of whole lines (each ending "\n", empty
+  // when there are none), handed out at once: NextLine goes on after the last of them. Valid,
+  // as NextLine's lines are, until the second Refill after.
+  std::string_view TakeWholeLines();
+
  private:
-  // Bytes readable past the end of what was read: a word-wide search may look at them.
-  static constexpr std::size_t kPadding = 8;
-
-  // Eight bytes as a number whose lowest byte is the first one, on every processor: the
-  // search below counts from the low end.
-  static std::uint64_t LoadLittleEndian(const char* at) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, at, sizeof bytes);
-    if constexpr (std::endian::native == std::endian::big) {
-      std::uint64_t swapped = 0;
-      for (int i = 0; i < 8; ++i, bytes >>= 8) swapped = (swapped << 8) | (bytes & 0xFF);
-      bytes = swapped;
-    }
-    return bytes;
-  }
-
-  // The position of the first "\n" in start[from, available), or `available` if none. Short
-  // lines are the common case: the first two words are searched inline, eight bytes at a
-  // time (the lowest byte flagged by the zero-byte test is always a true match), and the
-  // rest by memchr.
-  static std::size_t FindNewline(const char* start, std::size_t from, std::size_t available) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    std::size_t at = from;
-    for (int word = 0; word < 2 && at < available; ++word, at += 8) {
-      const std::uint64_t bytes = LoadLittleEndian(start + at);
-      const std::uint64_t x = bytes ^ (kOnes * '\n');
-      const std::uint64_t found = (x - kOnes) & ~x & kHighs;
-      if (found != 0) {
-        const std::size_t length = at + static_cast<std::size_t>(std::countr_zero(found) >> 3);
-        return length < available ? length : available;
-      }
-    }
-    if (at >= available) return available;
-    const void* newline = std::memchr(start + at, '\n', available - at);
-    return newline == nullptr ? available
-                              : static_cast<std::size_t>(static_cast<const char*>(newline) - start);
-  }
-
-  std::string_view Line(std::size_t length) const {
-    const char* start = buffer_.get() + begin_;
-    if (length > keep_) [[unlikely]]
-      return Kept(start, length);
-    if (length > 0 && start[length - 1] == '\r') --length;
-    return {start, length};
-  }
-
-  // A line longer than the limit: its leading white space left out, then `keep_` bytes (a
-  // "\r" at its end is dropped as at the end of any line).
-  std::string_view Kept(const char* start, std::size_t length) const;
   // The line that has no "\n" yet: the last one at the end of the input, or, with a limit,
   // one whose kept part is complete; none otherwise.
   std::optional<std::string_view> UnfinishedLine();
@@ -133,8 +177,10 @@ class LineReader {
   int fd_;
   std::size_t chunk_;
   std::size_t keep_;
-  std::unique_ptr<char[]> buffer_;  // capacity_ bytes and kPadding more, all initialised
+  std::unique_ptr<char[]> buffer_;  // capacity_ bytes
   std::size_t capacity_;
+  std::unique_ptr<char[]> spare_;  // the other buffer: the lines handed out before the last Refill
+  std::size_t spare_capacity_ = 0;
   std::size_t begin_ = 0;    // first byte not yet handed out
   std::size_t end_ = 0;      // one past the last byte read
   std::size_t scanned_ = 0;  // bytes after begin_ known to hold no "\n"

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
 #include <exception>
 #include <optional>
 #include <span>
@@ -16,6 +18,7 @@
 #include "cli/output_buffer.h"
 #include "cli/printable.h"
 #include "cli/standard_streams.h"
+#include "cli/worker_pool.h"
 #include "platform/settings_source.h"
 
 namespace {
@@ -61,7 +64,7 @@ int WriteFailed(const WriteError& error) {
 
 int PrintText(std::string_view text) {
   OutputBuffer out(STDOUT_FILENO);
-  out.Text() = text;
+  out.Text().Append(text);
   try {
     out.Flush();
   } catch (const WriteError& error) {
@@ -70,7 +73,7 @@ int PrintText(std::string_view text) {
   return kAllConverted;
 }
 
-int Run(const CommandLine& command, TRegionalSettings settings) {
+int Run(const CommandLine& command, TRegionalSettings settings, unsigned worker_count) {
   command.overrides.ApplyTo(settings);
   const AmountConverter converter(command.direction, std::move(settings));
 
@@ -79,8 +82,10 @@ int Run(const CommandLine& command, TRegionalSettings settings) {
   bool all_converted = false;
   try {
     if (command.amounts.empty()) {
-      LineReader input(STDIN_FILENO, LineReader::kDefaultChunk, kAmountTextExamined);
-      all_converted = ConvertLines(converter, input, out, errors);
+      WorkerPool workers(worker_count);
+      LineReader input(STDIN_FILENO, worker_count > 1 ? kParallelChunk : LineReader::kDefaultChunk,
+                       kAmountTextExamined);
+      all_converted = ConvertLines(converter, input, out, errors, workers);
     } else {
       all_converted = ConvertAmounts(converter, command.amounts, out, errors);
     }
@@ -134,7 +139,14 @@ int main(int argc, char** argv) {
       WriteErrorText(UsageHint());
       return kUsage;
     }
-    return Run(command, std::move(*settings));
+    unsigned worker_count = 1;
+    try {
+      worker_count = WorkerCount(std::getenv("PAVIK_CONVERT_THREADS"));
+    } catch (const std::invalid_argument& error) {
+      ReportProblem(error.what(), "");
+      return kUsage;
+    }
+    return Run(command, std::move(*settings), worker_count);
   } catch (const std::exception& error) {
     ReportProblem(error.what(), "");
     return kFailed;

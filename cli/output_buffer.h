@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <stdexcept>
-#include <string>
+#include <string_view>
+
+#include "cli/text_buffer.h"
 
 namespace pavik::cli {
 
@@ -27,7 +29,7 @@ class OutputBuffer {
 
   explicit OutputBuffer(int fd, std::size_t flush_size = kDefaultFlushSize);
 
-  std::string& Text() { return text_; }
+  TextBuffer& Text() { return text_; }
 
   // Writes everything appended so far. Throws WriteError.
   void Flush();
@@ -36,16 +38,21 @@ class OutputBuffer {
   // nowhere to be reported. False when something was dropped.
   bool TryFlush() noexcept;
 
+  // Appends `text`; a text of kDirectWrite bytes or more, or one that would pass the flush
+  // size, is written as it is after what the buffer holds, without a copy. Throws WriteError.
+  static constexpr std::size_t kDirectWrite = std::size_t{1} << 12;
+  void Put(std::string_view text);
+
   // Flush only once the buffer has grown to flush_size: a chunk of short input lines can
   // expand into much longer results (a long currency symbol), and memory stays bounded.
   void FlushIfFull() {
-    if (text_.size() >= flush_size_) Flush();
+    if (text_.Size() >= flush_size_) Flush();
   }
 
  private:
   int fd_;
   std::size_t flush_size_;
-  std::string text_;
+  TextBuffer text_;
 };
 
 }  // namespace pavik::cli

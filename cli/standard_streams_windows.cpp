@@ -102,6 +102,8 @@ std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size) {
   return ::_read(fd, buffer, static_cast<unsigned>(std::min(size, kMaxPiece)));
 }
 
+bool InputReady(int) { return false; }
+
 std::ptrdiff_t WriteSome(int fd, std::string_view text) {
   const HANDLE handle = HandleOf(fd);
   if (handle == INVALID_HANDLE_VALUE) {

@@ -7,9 +7,13 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
+
+#include "core/detail/formed_digits.h"
 
 namespace pavik {
 
@@ -39,5 +43,45 @@ struct DecimalDigits {
 // precision: 2..18 (others are taken as the nearer end). decimals: digits to keep after the
 // decimal point, or no limit; when fewer than none are left the result is zero.
 DecimalDigits ToDecimalDigits(double value, int precision, std::optional<int> decimals);
+
+// Whole numbers as digit text, for the result texts' steps that write a whole number directly:
+// fixed-width pieces with no loop, then the significant digits taken by their count.
+namespace digit_text {
+
+// 10^0 .. 10^19.
+struct PowersOfTen {
+  std::uint64_t power[20];
+};
+constexpr PowersOfTen MakePowersOfTen() {
+  PowersOfTen out{};
+  std::uint64_t power = 1;
+  for (auto& entry : out.power) {
+    entry = power;
+    power *= 10;
+  }
+  return out;
+}
+inline constexpr PowersOfTen kPowersOfTen = MakePowersOfTen();
+
+// The count of decimal digits of `value`, 1 for 0.
+inline int DigitCount(std::uint64_t value) {
+  // 1233 / 4096 is just above log10(2): the bit width gives the count or one less. The low
+  // bit set changes no count but that of 0 (each power of ten from 10 on is even).
+  const std::uint64_t odd = value | 1;
+  const auto guess = static_cast<unsigned>((64 - std::countl_zero(odd)) * 1233) >> 12;
+  return static_cast<int>(guess) + (odd >= kPowersOfTen.power[guess] ? 1 : 0);
+}
+
+// `value` below 10^8 as exactly eight digits, leading zeros included.
+inline void WriteEightDigits(char* out, std::uint32_t value) {
+  const std::uint32_t high = value / 10000;
+  const std::uint32_t low = value % 10000;
+  std::memcpy(out, detail::kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, detail::kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, detail::kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, detail::kDigitPairs + 2 * (low % 100), 2);
+}
+
+}  // namespace digit_text
 
 }  // namespace pavik

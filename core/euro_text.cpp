@@ -14,39 +14,22 @@ namespace pavik {
 using detail::ClampPrecision;
 using detail::kDigitPairs;
 
-void AppendGeneralNumberText(std::string& out, double value, int precision, char decimal_mark) {
+char* WriteGeneralNumberText(char* p, double value, int precision, char decimal_mark) {
   const int kept_precision = ClampPrecision(precision);
   const DecimalDigits d = ToDecimalDigits(value, kept_precision, std::nullopt);
   const int point = d.PointPosition;
-  if (point == DecimalDigits::kInfinity) {
-    out.append("INF");
-    return;
-  }
-  if (point == DecimalDigits::kNaN) {
-    out.append("NAN");
-    return;
+  if (point == DecimalDigits::kInfinity || point == DecimalDigits::kNaN) {
+    std::memcpy(p, point == DecimalDigits::kNaN ? "NAN" : "INF", 3);
+    return p + 3;
   }
   const int k = d.length;
   const char* digits = d.digits.data();
 
-  // The text's length is known before a byte is written, so the string grows once.
   const bool scientific = point > kept_precision || point < -3;
   int exponent = point - 1;
   const unsigned exponent_magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
   int exponent_digits = 1;
   for (unsigned rest = exponent_magnitude; rest >= 10; rest /= 10) ++exponent_digits;
-  std::size_t length = d.IsNegative ? 1 : 0;
-  if (scientific) {
-    length += static_cast<std::size_t>((k > 1 ? k + 1 : 1) + 1 + (exponent < 0 ? 1 : 0) +
-                                       exponent_digits);
-  } else if (point >= 1) {
-    length += static_cast<std::size_t>(k > point ? k + 1 : point);
-  } else {
-    length += static_cast<std::size_t>(k > 0 ? 2 - point + k : 1);
-  }
-  const std::size_t start = out.size();
-  out.resize(start + length);
-  char* p = out.data() + start;
 
   if (d.IsNegative) *p++ = '-';
   if (scientific) {
@@ -58,30 +41,43 @@ void AppendGeneralNumberText(std::string& out, double value, int precision, char
     }
     *p++ = 'E';
     if (exponent < 0) *p++ = '-';
-    char* end = p + exponent_digits;
-    for (unsigned rest = exponent_magnitude; p != end; rest /= 10)
-      *--end = static_cast<char>('0' + rest % 10);
-  } else if (point >= 1) {
+    char* const end = p + exponent_digits;
+    char* q = end;
+    for (unsigned rest = exponent_magnitude; q != p; rest /= 10)
+      *--q = static_cast<char>('0' + rest % 10);
+    return end;
+  }
+  if (point >= 1) {
     if (k >= point) {
       std::memcpy(p, digits, static_cast<std::size_t>(point));
       p += point;
       if (k > point) {
         *p++ = decimal_mark;
         std::memcpy(p, digits + point, static_cast<std::size_t>(k - point));
+        p += k - point;
       }
     } else {
       std::memcpy(p, digits, static_cast<std::size_t>(k));
       std::memset(p + k, '0', static_cast<std::size_t>(point - k));
+      p += point;
     }
-  } else {
-    *p++ = '0';
-    if (k > 0) {
-      *p++ = decimal_mark;
-      std::memset(p, '0', static_cast<std::size_t>(-point));
-      p += -point;
-      std::memcpy(p, digits, static_cast<std::size_t>(k));
-    }
+    return p;
   }
+  *p++ = '0';
+  if (k > 0) {
+    *p++ = decimal_mark;
+    std::memset(p, '0', static_cast<std::size_t>(-point));
+    p += -point;
+    std::memcpy(p, digits, static_cast<std::size_t>(k));
+    p += k;
+  }
+  return p;
+}
+
+void AppendGeneralNumberText(std::string& out, double value, int precision, char decimal_mark) {
+  char text[kNumberTextRoom];
+  const char* const end = WriteGeneralNumberText(text, value, precision, decimal_mark);
+  out.append(text, static_cast<std::size_t>(end - text));
 }
 
 std::string GeneralNumberText(double value, int precision, char decimal_mark) {
@@ -92,7 +88,8 @@ std::string GeneralNumberText(double value, int precision, char decimal_mark) {
 
 namespace {
 
-// The euro text of a whole number of cents, from the double's bits alone.
+// The euro text of a whole number of cents, from the double's bits alone; a null end for an
+// amount outside the domain below, which takes the general steps.
 //
 // Domain: a = |euro| = m 2^q with 2^52 <= m < 2^53 and 2^-7 <= a < 2^44; c, the whole number
 // nearest to 100 a, is below 10^15; and r = (100 a - c) / 2^q, a whole number since q <= -9,
@@ -128,61 +125,56 @@ namespace {
 // zero, so IsNegative is the euro's sign.
 //
 // The tests hold this against the general steps, and against the same steps on the x87.
-bool AppendWholeCents(std::string& out, double euro, char decimal_mark) {
+char* WriteWholeCents(char* p, double euro, char decimal_mark) {
   constexpr int kFractionBits = detail::DoubleFormat::kFractionBits;
   constexpr std::uint64_t kImplicitBit = detail::DoubleFormat::kImplicitBit;
   constexpr std::uint64_t kMaxCents = 1000000000000000u;  // 10^15
   const auto bits = std::bit_cast<std::uint64_t>(euro);
   if ((bits << 1) == 0) {
-    out.push_back('0');
-    return true;
+    *p = '0';
+    return p + 1;
   }
   constexpr int kBias = detail::DoubleFormat::kBias;
   const int field = detail::DoubleFormat::Field(bits);
-  if (field < kBias - 7 || field >= kBias + 44) return false;
+  if (field < kBias - 7 || field >= kBias + 44) return nullptr;
   const int shift = kBias + kFractionBits - field;  // -q: 9 .. 59
   const std::uint64_t hundred_m = ((bits & (kImplicitBit - 1)) | kImplicitBit) * 100;  // < 2^60
   const std::uint64_t cents = (hundred_m + (std::uint64_t{1} << (shift - 1))) >> shift;
   // r + 50 in 0..100, r taken modulo 2^64.
-  if (cents >= kMaxCents || hundred_m - (cents << shift) + 50 > 100) return false;
+  if (cents >= kMaxCents || hundred_m - (cents << shift) + 50 > 100) return nullptr;
 
-  // Written backwards from the end: the cents, the mark, the integer part, the sign.
-  char text[24];
-  char* const end = text + sizeof text;
-  char* p = end;
+  // The sign, the integer part (below 10^13) as sixteen digits of which its own are taken, and
+  // the mark with one or two digits of cents unless they are zero. Each step stores a fixed
+  // width and moves on by what counts: no loop, and no branch on the amount's size.
+  *p = '-';
+  p += bits >> 63;
+  const std::uint64_t whole = cents / 100;
   const auto fraction = static_cast<unsigned>(cents % 100);
-  if (fraction != 0) {
-    if (fraction % 10 != 0) {
-      p -= 2;
-      std::memcpy(p, kDigitPairs + 2 * fraction, 2);
-    } else {
-      *--p = static_cast<char>('0' + fraction / 10);
-    }
-    *--p = decimal_mark;
-  }
-  std::uint64_t whole = cents / 100;  // below 10^13
-  while (whole >= 100) {
-    const auto pair = static_cast<unsigned>(whole % 100);
-    whole /= 100;
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * pair, 2);
-  }
-  if (whole >= 10) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * whole, 2);
-  } else {
-    *--p = static_cast<char>('0' + whole);
-  }
-  if ((bits >> 63) != 0) *--p = '-';
-  out.append(p, static_cast<std::size_t>(end - p));
-  return true;
+  char digits[32];
+  std::memset(digits + 16, 0, 16);
+  // Most amounts have at most eight digits before the mark; the first eight are then unread.
+  if (whole >= 100000000u) [[unlikely]]
+    digit_text::WriteEightDigits(digits, static_cast<std::uint32_t>(whole / 100000000u));
+  digit_text::WriteEightDigits(digits + 8, static_cast<std::uint32_t>(whole % 100000000u));
+  const int count = digit_text::DigitCount(whole);
+  std::memcpy(p, digits + 16 - count, 16);
+  p += count;
+  p[0] = decimal_mark;
+  std::memcpy(p + 1, kDigitPairs + 2 * fraction, 2);
+  return p + (fraction == 0 ? 0 : (fraction % 10 == 0 ? 2 : 3));
 }
 
 }  // namespace
 
+char* WriteEuroText(char* out, double euro, char decimal_mark) {
+  if (char* const end = WriteWholeCents(out, euro, decimal_mark)) return end;
+  return WriteGeneralNumberText(out, euro, 15, decimal_mark);
+}
+
 void AppendEuroText(std::string& out, double euro, const TRegionalSettings& settings) {
-  if (AppendWholeCents(out, euro, settings.DecimalMark)) return;
-  AppendGeneralNumberText(out, euro, 15, settings.DecimalMark);
+  char text[kNumberTextRoom];
+  const char* const end = WriteEuroText(text, euro, settings.DecimalMark);
+  out.append(text, static_cast<std::size_t>(end - text));
 }
 
 std::string FormatEuroText(double euro, const TRegionalSettings& settings) {

@@ -1,10 +1,10 @@
 #include "core/lire_text.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "core/decimal_digits.h"
 #include "core/euro_text.h"
@@ -28,10 +28,6 @@ constexpr double kMoneyLimit = 1e18;  // from here on the amount takes the scien
 struct DigitsNumber {
   std::string_view digits;
   int point;
-
-  std::size_t Length() const {
-    return point <= 0 ? 1 : static_cast<std::size_t>(point + (point - 1) / 3);
-  }
 
   char* Write(char* p, char group_mark) const {
     if (point <= 0) {
@@ -68,111 +64,92 @@ constexpr DigitGroups MakeDigitGroups() {
 }
 constexpr DigitGroups kDigitGroups = MakeDigitGroups();
 
-// 10^0 .. 10^18, to count the digits of a whole number below 10^18.
-struct PowersOfTen {
-  std::uint64_t power[19];
-};
-constexpr PowersOfTen MakePowersOfTen() {
-  PowersOfTen out{};
-  std::uint64_t power = 1;
-  for (auto& entry : out.power) {
-    entry = power;
-    power *= 10;
-  }
-  return out;
-}
-constexpr PowersOfTen kPowersOfTen = MakePowersOfTen();
-
-// The same number text for a whole number below 10^18, written from its last group backwards.
+// The number text of a whole number below 10^18: its eighteen digits as six groups, each
+// a mark and three digits, stored at fixed places; the text is their last `Length()` bytes,
+// which begin with the first significant digit, since the first group's leading zeros and
+// its mark come before it.
 struct WholeNumber {
   std::uint64_t value;
-  std::size_t length;  // of the number text, group marks included
 
-  static WholeNumber Of(std::uint64_t value) {
-    if (value == 0) return {0, 1};
-    // 1233 / 4096 is just above log10(2): the bit width gives the count or one less.
-    const auto guess = static_cast<unsigned>((64 - std::countl_zero(value)) * 1233) >> 12;
-    const unsigned count = guess + (value >= kPowersOfTen.power[guess] ? 1u : 0u);
-    return {value, count + (count - 1) / 3};
+  std::size_t Length() const {
+    const int count = digit_text::DigitCount(value);
+    return static_cast<std::size_t>(count + (count - 1) / 3);
   }
-
-  std::size_t Length() const { return length; }
 
   char* Write(char* p, char group_mark) const {
-    char* const end = p + Length();
-    char* q = end;
-    std::uint64_t rest = value;
-    while (rest >= 1000) {
-      const auto group = static_cast<unsigned>(rest % 1000);
-      rest /= 1000;
-      q -= 4;
-      std::memcpy(q, kDigitGroups.text[group], 4);
-      *q = group_mark;
-    }
-    // The first group: its last one to three digits, without the leading zeros.
-    const char* const lead = kDigitGroups.text[rest];
-    if (rest >= 100) {
-      std::memcpy(q - 3, lead + 1, 3);
-    } else if (rest >= 10) {
-      std::memcpy(q - 2, lead + 2, 2);
-    } else {
-      q[-1] = lead[3];
-    }
-    return end;
+    constexpr std::size_t kGroupsText = 24;
+    char groups[2 * kGroupsText];
+    std::memset(groups + kGroupsText, 0, kGroupsText);
+    const auto put_nine = [&](char* at, std::uint32_t nine) {
+      const std::uint32_t rest = nine % 1000000u;
+      std::memcpy(at, kDigitGroups.text[nine / 1000000u], 4);
+      std::memcpy(at + 4, kDigitGroups.text[rest / 1000u], 4);
+      std::memcpy(at + 8, kDigitGroups.text[rest % 1000u], 4);
+      at[0] = at[4] = at[8] = group_mark;
+    };
+    put_nine(groups, static_cast<std::uint32_t>(value / 1000000000u));
+    put_nine(groups + 12, static_cast<std::uint32_t>(value % 1000000000u));
+    const std::size_t length = Length();
+    std::memcpy(p, groups + kGroupsText - length, kGroupsText);
+    return p + length;
   }
 };
-
-// The layout entry's characters around the number text, with "$" written as the symbol.
-template <typename Number>
-char* WriteMoneyText(char* p, std::string_view layout, std::string_view symbol,
-                     const Number& number, char group_mark) {
-  for (char c : layout) {
-    if (c == '@') break;
-    if (c == '$') {
-      if (!symbol.empty()) std::memcpy(p, symbol.data(), symbol.size());
-      p += symbol.size();
-    } else if (c == '*') {
-      p = number.Write(p, group_mark);
-    } else {
-      *p++ = c;
-    }
-  }
-  return p;
-}
-
-// A text of up to this many bytes is built on the stack and appended at once.
-constexpr std::size_t kShortText = 64;
-
-template <typename Number>
-void AppendMoneyText(std::string& out, const Number& number, bool negative,
-                     const TRegionalSettings& settings) {
-  const unsigned entry =
-      negative ? 4u + (settings.NegCurrencyPattern > 15 ? 15u : settings.NegCurrencyPattern)
-               : (settings.CurrencyPattern > 3 ? 3u : settings.CurrencyPattern);
-  const std::string_view layout(kLayouts[entry], 5);
-  const std::string_view symbol = settings.CurrencySymbol;
-
-  // Every entry holds one "$", one "*" and at most three other characters.
-  const std::size_t number_length = number.Length();
-  if (symbol.size() + number_length + 3 <= kShortText) {
-    char text[kShortText];
-    const char* const end = WriteMoneyText(text, layout, symbol, number, settings.GroupMark);
-    out.append(text, static_cast<std::size_t>(end - text));
-    return;
-  }
-  std::size_t length = 0;
-  for (char c : layout) {
-    if (c == '@') break;
-    length += c == '$' ? symbol.size() : (c == '*' ? number_length : 1);
-  }
-  const std::size_t start = out.size();
-  out.resize(start + length);
-  WriteMoneyText(out.data() + start, layout, symbol, number, settings.GroupMark);
-}
 
 }  // namespace
 
-void AppendLireText(std::string& out, double lire, const TRegionalSettings& settings) {
+LireTextLayout::Affix::Affix(std::string value) : text(std::move(value)) {
+  std::memcpy(head, text.data(), text.size() < kShort ? text.size() : kShort);
+}
+
+char* LireTextLayout::Affix::Write(char* out) const {
+  if (text.size() <= kShort) {
+    std::memcpy(out, head, kShort);
+  } else {
+    std::memcpy(out, text.data(), text.size());
+  }
+  return out + text.size();
+}
+
+LireTextLayout::LireTextLayout(const TRegionalSettings& settings)
+    : group_mark_(settings.GroupMark), decimal_mark_(settings.DecimalMark) {
+  const unsigned entries[2] = {
+      settings.CurrencyPattern > 3 ? 3u : settings.CurrencyPattern,
+      4u + (settings.NegCurrencyPattern > 15 ? 15u : settings.NegCurrencyPattern)};
+  for (int negative = 0; negative < 2; ++negative) {
+    // The entry's characters around "*", with "$" written as the symbol.
+    std::string parts[2];
+    int part = 0;
+    for (const char c : std::string_view(kLayouts[entries[negative]], 5)) {
+      if (c == '@') break;
+      if (c == '*') {
+        part = 1;
+      } else if (c == '$') {
+        parts[part] += settings.CurrencySymbol;
+      } else {
+        parts[part] += c;
+      }
+    }
+    before_[negative] = Affix(std::move(parts[0]));
+    after_[negative] = Affix(std::move(parts[1]));
+  }
+  // The number text takes at most 23 bytes (18 digits and 5 marks) and is stored in 24.
+  constexpr std::size_t kNumberRoom = 24;
+  room_ = kNumberTextRoom;
+  for (int negative = 0; negative < 2; ++negative) {
+    const std::size_t money = before_[negative].Room() + kNumberRoom + after_[negative].Room();
+    if (money > room_) room_ = money;
+  }
+}
+
+template <typename Number>
+char* LireTextLayout::WriteMoney(char* out, const Number& number, bool negative) const {
+  const int sign = negative ? 1 : 0;
+  out = before_[sign].Write(out);
+  out = number.Write(out, group_mark_);
+  return after_[sign].Write(out);
+}
+
+char* LireTextLayout::Write(char* out, double lire) const {
   // Whole amounts below 10^18 are the system's every case. Their 18-digit form is exact: the
   // scaling factor is at most 10^18 and exact, the product a whole number below 10^19 < 2^64,
   // and the cut at 0 decimals drops only zeros. So the digits are the integer's own.
@@ -181,21 +158,25 @@ void AppendLireText(std::string& out, double lire, const TRegionalSettings& sett
     const auto whole = static_cast<std::uint64_t>(magnitude);
     if (static_cast<double>(whole) == magnitude) {
       // Zero of either sign is not negative: it takes the positive layout.
-      AppendMoneyText(out, WholeNumber::Of(whole), whole != 0 && std::signbit(lire), settings);
-      return;
+      return WriteMoney(out, WholeNumber{whole}, whole != 0 && std::signbit(lire));
     }
   }
 
   const DecimalDigits d = ToDecimalDigits(lire, 18, 0);
-  if (d.PointPosition == DecimalDigits::kInfinity) {
-    out.append("INF");
-  } else if (d.PointPosition == DecimalDigits::kNaN) {
-    out.append("NAN");
-  } else if (d.PointPosition > 18) {
-    AppendGeneralNumberText(out, lire, 18, settings.DecimalMark);
-  } else {
-    AppendMoneyText(out, DigitsNumber{d.DigitText(), d.PointPosition}, d.IsNegative, settings);
+  if (d.PointPosition == DecimalDigits::kInfinity || d.PointPosition == DecimalDigits::kNaN) {
+    std::memcpy(out, d.PointPosition == DecimalDigits::kNaN ? "NAN" : "INF", 3);
+    return out + 3;
   }
+  if (d.PointPosition > 18) return WriteGeneralNumberText(out, lire, 18, decimal_mark_);
+  return WriteMoney(out, DigitsNumber{d.DigitText(), d.PointPosition}, d.IsNegative);
+}
+
+void AppendLireText(std::string& out, double lire, const TRegionalSettings& settings) {
+  const LireTextLayout layout(settings);
+  const std::size_t start = out.size();
+  out.resize(start + layout.Room());
+  const char* const end = layout.Write(out.data() + start, lire);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string FormatLireText(double lire, const TRegionalSettings& settings) {

@@ -9,13 +9,50 @@
 // the positive layout). Zero of either sign takes the positive layout; infinities give "INF"
 // and NaNs "NAN", with no sign, symbol or layout.
 // Nothing here fails; the text has no length limit beyond the symbol's own.
+//
+// LireTextLayout is the part of the text that depends on the settings alone, prepared once
+// for many amounts: what stands before and after the number in the positive and in the
+// negative layout, and the marks. Every lire text is written through one.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/regional_settings.h"
 
 namespace pavik {
+
+class LireTextLayout {
+ public:
+  explicit LireTextLayout(const TRegionalSettings& settings);
+
+  // The bytes Write may touch at `out`: the text and some past its end, which it leaves
+  // undefined (it stores in fixed-width pieces).
+  std::size_t Room() const { return room_; }
+
+  // Writes the lire text of `lire` at `out`, returns its end.
+  char* Write(char* out, double lire) const;
+
+ private:
+  // A text written by one fixed store of 16 bytes when it is no longer.
+  struct Affix {
+    static constexpr std::size_t kShort = 16;
+    std::string text;
+    char head[kShort] = {};  // the text's first bytes, then zeros
+
+    explicit Affix(std::string value = {});
+    std::size_t Room() const { return text.size() > kShort ? text.size() : kShort; }
+    char* Write(char* out) const;
+  };
+  template <typename Number>
+  char* WriteMoney(char* out, const Number& number, bool negative) const;
+
+  Affix before_[2];  // positive, negative
+  Affix after_[2];
+  char group_mark_;
+  char decimal_mark_;
+  std::size_t room_;
+};
 
 void AppendLireText(std::string& out, double lire, const TRegionalSettings& settings);
 std::string FormatLireText(double lire, const TRegionalSettings& settings);

@@ -59,6 +59,23 @@ std::vector<std::string> AllLines(int fd, std::size_t chunk) {
   return lines;
 }
 
+// The same, each chunk's whole lines taken at once and cut apart, as a caller that hands them
+// to other threads reads them; then the rest with NextLine.
+std::vector<std::string> AllLinesTaken(int fd, std::size_t chunk,
+                                       std::size_t keep = LineReader::kWholeLines) {
+  LineReader reader(fd, chunk, keep);
+  std::vector<std::string> lines;
+  while (reader.Refill()) {
+    const std::string_view whole = reader.TakeWholeLines();
+    EXPECT_TRUE(whole.empty() || whole.back() == '\n');
+    LineCutter cutter(whole, reader.Keep());
+    while (const auto line = cutter.Next()) lines.emplace_back(*line);
+    EXPECT_EQ(cutter.Rest(), "");
+    while (const auto line = reader.NextLine()) lines.emplace_back(*line);
+  }
+  return lines;
+}
+
 struct SplitCase {
   const char* why;
   std::string input;
@@ -97,6 +114,8 @@ TEST(LineReaderTest, SplitsAtNewlinesWhateverTheChunkSize) {
       SCOPED_TRACE(std::string(c.why) + ", chunk " + std::to_string(chunk));
       const Fd file = FileWith(c.input);
       EXPECT_EQ(AllLines(file.get(), chunk), c.lines);
+      const Fd again = FileWith(c.input);
+      EXPECT_EQ(AllLinesTaken(again.get(), chunk), c.lines) << "the lines taken whole";
     }
   }
 }
@@ -116,6 +135,8 @@ TEST(LineReaderTest, LinesLongerThanTheBufferArriveWhole) {
     SCOPED_TRACE(chunk);
     const Fd file = FileWith(input);
     EXPECT_EQ(AllLines(file.get(), chunk), expected);
+    const Fd again = FileWith(input);
+    EXPECT_EQ(AllLinesTaken(again.get(), chunk), expected) << "the lines taken whole";
   }
 }
 
@@ -135,6 +156,8 @@ TEST(LineReaderTest, LinesOfEveryLengthAcrossChunkEnds) {
     SCOPED_TRACE(chunk);
     const Fd file = FileWith(input);
     EXPECT_EQ(AllLines(file.get(), chunk), expected);
+    const Fd again = FileWith(input);
+    EXPECT_EQ(AllLinesTaken(again.get(), chunk), expected) << "the lines taken whole";
   }
 }
 
@@ -226,29 +249,74 @@ TEST(LineReaderTest, WithALimitEachLineKeepsItsFirstBytesAfterTheBlanks) {
         while (const auto line = reader.NextLine()) lines.push_back(WithoutLeadingBlanks(*line));
       }
       EXPECT_EQ(lines, c.lines) << c.why << ", chunk " << chunk;
+      const Fd again = FileWith(c.input);
+      std::vector<std::string> taken = AllLinesTaken(again.get(), chunk, kKeep);
+      for (std::string& line : taken) line = WithoutLeadingBlanks(line);
+      EXPECT_EQ(taken, c.lines) << c.why << ", chunk " << chunk << ", the lines taken whole";
     }
   }
 }
 
 TEST(LineReaderTest, WithALimitALongLineIsHandedOutBeforeItEnds) {
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  Fd read_end(pipe_fds[0]), write_end(pipe_fds[1]);
-  LineReader reader(read_end.get(), 4, 3);
-  const std::string start = "  9876";  // the line goes on: no newline yet
-  ASSERT_EQ(::write(write_end.get(), start.data(), start.size()), 6);
-  std::optional<std::string_view> line;
-  while (!line && reader.Refill()) line = reader.NextLine();
-  ASSERT_TRUE(line);
-  EXPECT_EQ(WithoutLeadingBlanks(*line), "987");
-  const std::string rest = "54321\n7\n";
-  ASSERT_EQ(::write(write_end.get(), rest.data(), rest.size()), 8);
-  write_end.Close();
-  std::vector<std::string> lines;
-  while (reader.Refill()) {
-    while (const auto next = reader.NextLine()) lines.emplace_back(*next);
+  for (const bool taken_whole : {false, true}) {
+    SCOPED_TRACE(taken_whole ? "the lines after it taken whole" : "line by line");
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    Fd read_end(pipe_fds[0]), write_end(pipe_fds[1]);
+    LineReader reader(read_end.get(), 4, 3);
+    const std::string start = "  9876";  // the line goes on: no newline yet
+    ASSERT_EQ(::write(write_end.get(), start.data(), start.size()), 6);
+    std::optional<std::string_view> line;
+    while (!line && reader.Refill()) line = reader.NextLine();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(WithoutLeadingBlanks(*line), "987");
+    const std::string rest = "54321\n7\n8";
+    ASSERT_EQ(::write(write_end.get(), rest.data(), rest.size()), 9);
+    write_end.Close();
+    std::vector<std::string> lines;
+    while (reader.Refill()) {
+      if (taken_whole) {
+        LineCutter cutter(reader.TakeWholeLines(), reader.Keep());
+        while (const auto next = cutter.Next()) lines.emplace_back(*next);
+      }
+      while (const auto next = reader.NextLine()) lines.emplace_back(*next);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"7", "8"}))
+        << "the rest of the long line is dropped";
   }
-  EXPECT_EQ(lines, std::vector<std::string>{"7"}) << "the rest of the long line is dropped";
+}
+
+// A caller converts one chunk's lines while the next chunk is read: the views of a chunk stay
+// as they were through the Refill after it, whatever that Refill moves or grows.
+TEST(LineReaderTest, LinesStayValidThroughTheNextRefill) {
+  std::string input;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3000; ++i) {
+    expected.push_back(
+        std::string(static_cast<std::size_t>(i % 50), static_cast<char>('a' + i % 26)) +
+        std::to_string(i));
+    input += expected.back() + (i % 5 == 0 ? "\r\n" : "\n");
+  }
+  input += std::string(20000, '7') + "\n";  // a line longer than the chunk: the buffers grow
+  expected.push_back(std::string(20000, '7'));
+  for (const std::size_t chunk : std::vector<std::size_t>{7, 64, 1000}) {
+    SCOPED_TRACE(chunk);
+    const Fd file = FileWith(input);
+    LineReader reader(file.get(), chunk);
+    std::vector<std::string_view> previous;
+    std::vector<std::string> lines;
+    bool more = true;
+    while (more) {
+      more = reader.Refill();
+      for (const std::string_view line : previous) lines.emplace_back(line);
+      previous.clear();
+      if (!more) break;
+      LineCutter cutter(reader.TakeWholeLines(), reader.Keep());
+      while (const auto line = cutter.Next()) previous.push_back(*line);
+      while (const auto line = reader.NextLine()) previous.push_back(*line);
+    }
+    EXPECT_EQ(lines, expected);
+  }
 }
 
 TEST(LineReaderTest, ReadFailuresCarryTheSystemError) {
@@ -277,21 +345,45 @@ TEST(OutputBufferTest, WritesOnlyWhenFlushedOrFull) {
   Fd write_end(fds[1]);
   OutputBuffer out(write_end.get(), 8);
 
-  out.Text() += "0.52\n";
+  out.Text().Append("0.52\n");
   out.FlushIfFull();
   EXPECT_EQ(BytesWaiting(read_end.get()), 0);
-  out.Text() += "1\n";
+  out.Text().Append("1\n");
   out.FlushIfFull();
   EXPECT_EQ(BytesWaiting(read_end.get()), 0);
-  out.Text() += "-1\n";  // 10 bytes now, past the size of 8
+  out.Text().Append("-1\n");  // 10 bytes now, past the size of 8
   out.FlushIfFull();
   EXPECT_EQ(BytesWaiting(read_end.get()), 10);
-  EXPECT_TRUE(out.Text().empty());
-  out.Text() += "x";
+  EXPECT_TRUE(out.Text().Empty());
+  out.Text().Append("x");
   out.Flush();
   char got[16] = {};
   EXPECT_EQ(::read(read_end.get(), got, sizeof got), 11);
   EXPECT_STREQ(got, "0.52\n1\n-1\nx");
+}
+
+// Put appends short texts and writes long ones as they are: either way the bytes leave in the
+// order they were given, the buffer's own first.
+TEST(OutputBufferTest, PutKeepsTheOrderOfShortAndLongTexts) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const Fd fd(::dup(::fileno(file)));
+  std::fclose(file);
+  const std::string long_text(OutputBuffer::kDirectWrite + 1, 'L');
+  {
+    OutputBuffer out(fd.get(), 64);
+    out.Text().Append("a\n");
+    out.Put("b\n");  // short: appended
+    out.Put(long_text);
+    out.Put("c\n");
+    out.Put(std::string(70, 'M'));  // short, but past the flush size
+    out.Text().Append("d\n");
+    out.Flush();
+  }
+  ::lseek(fd.get(), 0, SEEK_SET);
+  std::string got(10000, '\0');
+  got.resize(static_cast<std::size_t>(::read(fd.get(), got.data(), got.size())));
+  EXPECT_EQ(got, "a\nb\n" + long_text + "c\n" + std::string(70, 'M') + "d\n");
 }
 
 TEST(OutputBufferTest, TextLargerThanAPipeArrivesWhole) {
@@ -312,7 +404,7 @@ TEST(OutputBufferTest, TextLargerThanAPipeArrivesWhole) {
   });
   {
     OutputBuffer out(write_end.get());
-    out.Text() = text;
+    out.Text().Append(text);
     out.Flush();
   }
   write_end.Close();
@@ -348,7 +440,7 @@ TEST(OutputBufferTest, WriteFailuresCarryTheSystemError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     OutputBuffer out(c.fd);
-    out.Text() = "0.52\n";
+    out.Text().Append("0.52\n");
     try {
       out.Flush();
       ADD_FAILURE() << "the write succeeded";
@@ -356,9 +448,9 @@ TEST(OutputBufferTest, WriteFailuresCarryTheSystemError) {
       EXPECT_EQ(error.ErrorNumber(), c.error_number);
       EXPECT_STREQ(error.what(), std::strerror(c.error_number));
     }
-    EXPECT_EQ(out.Text(), "0.52\n");  // nothing was written, nothing is lost
+    EXPECT_EQ(out.Text().View(), "0.52\n");  // nothing was written, nothing is lost
     EXPECT_FALSE(out.TryFlush());
-    EXPECT_TRUE(out.Text().empty());
+    EXPECT_TRUE(out.Text().Empty());
   }
   ::sigaction(SIGPIPE, &previous, nullptr);
 }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -324,6 +326,112 @@ TEST(PavikConvertTest, ABigInputAgreesWithTheCoreLineByLine) {
   }
 }
 
+// The counts of workers to try: `counts`, or only the one that the test's environment sets
+// (an emulator that cannot run a second thread).
+std::vector<std::string> WorkerCounts(std::vector<std::string> counts) {
+  const char* fixed = std::getenv("PAVIK_CONVERT_THREADS");
+  if (fixed != nullptr && *fixed != '\0') return {fixed};
+  return counts;
+}
+
+// What the program must write for `lines`: the core's texts, one line each, and a report for
+// each fault, numbered from 1.
+struct ExpectedRun {
+  std::string out;
+  std::string err;
+};
+ExpectedRun ExpectedRunOf(const std::string& direction, const std::vector<std::string>& lines,
+                          const TRegionalSettings& settings) {
+  ExpectedRun expected;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string fault;
+    expected.out += ExpectedLine(direction, lines[i], settings, fault) + "\n";
+    if (!fault.empty()) expected.err += "line " + std::to_string(i + 1) + ": " + fault + ".\n";
+  }
+  return expected;
+}
+
+void ExpectTheRun(const ProcessResult& result, const ExpectedRun& expected) {
+  EXPECT_EQ(result.out.size(), expected.out.size());
+  EXPECT_TRUE(result.out == expected.out) << "the output differs from the core's texts";
+  EXPECT_TRUE(result.err == expected.err) << "the fault reports differ";
+  EXPECT_EQ(result.exit_status, expected.err.empty() ? 0 : 1);
+}
+
+// A file of some megabytes reaches the program in large chunks, which it converts on several
+// threads piece by piece: whatever the count of workers, from a file or through a pipe, the
+// output and the fault reports are those of the core line by line, in the input's order. Long
+// lines (read from their first 32767 characters) and CRLF ends fall here and there, so that
+// some straddle the pieces' and the chunks' edges.
+TEST(PavikConvertTest, ManyLinesOnAnyCountOfWorkersGiveTheSameBytes) {
+  const std::vector<std::string> amounts = ManyAmounts(400000);
+  const TRegionalSettings settings{',', '.', "L.", 2, 9};
+  const std::string long_exponent = "1e" + std::string(40000, '0') + "5";
+  const std::string blanks(70000, ' ');
+  std::string input;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < amounts.size(); ++i) {
+    lines.push_back(i % 50021 == 17  ? long_exponent
+                    : i % 70001 == 5 ? blanks + amounts[i]
+                                     : amounts[i]);
+    input += lines.back() + (i % 7 == 3 ? "\r\n" : "\n");
+  }
+  const std::string file = ::testing::TempDir() + "pavik_convert_many_lines.txt";
+  std::ofstream(file, std::ios::binary) << input;
+  for (const std::string direction : {"--to-euro", "--to-lire"}) {
+    const ExpectedRun expected = ExpectedRunOf(direction, lines, settings);
+    ASSERT_NE(expected.err, "");
+    for (const std::string& workers : WorkerCounts({"1", "2", "3", "8"})) {
+      for (const bool from_file : {true, false}) {
+        SCOPED_TRACE(direction + ", workers "s + workers + (from_file ? ", a file" : ", a pipe"));
+        ProcessOptions options;
+        options.environment = {"PAVIK_CONVERT_THREADS=" + workers};
+        if (from_file) options.stdin_path = file;
+        ExpectTheRun(Convert(Join({direction}, kSettingsA), from_file ? "" : input, options),
+                     expected);
+      }
+    }
+  }
+  std::remove(file.c_str());
+}
+
+// Short lines whose results are long (a long currency symbol) fill a piece's texts before
+// its lines are used up; the rest of the piece is converted in its place, numbered on.
+TEST(PavikConvertTest, LongResultsOfShortLinesStayInOrder) {
+  const std::string symbol(250, 'S');
+  std::vector<std::string> lines;
+  std::string input;
+  for (std::size_t i = 0; i < 30000; ++i) {
+    lines.push_back(i % 997 == 0 ? "+INF" : std::to_string(i % 1000));
+    input += lines.back() + "\n";
+  }
+  const ExpectedRun expected =
+      ExpectedRunOf("--to-lire", lines, TRegionalSettings{'.', ',', symbol, 0, 1});
+  const std::string file = ::testing::TempDir() + "pavik_convert_long_results.txt";
+  std::ofstream(file, std::ios::binary) << input;
+  for (const std::string& workers : WorkerCounts({"1", "4"})) {
+    SCOPED_TRACE("workers " + workers);
+    ProcessOptions options;
+    options.environment = {"PAVIK_CONVERT_THREADS=" + workers};
+    options.stdin_path = file;
+    ExpectTheRun(Convert({"--to-lire", "--currency-symbol=" + symbol, "--currency-pattern=0",
+                          "--neg-currency-pattern=1", "--decimal-mark=.", "--group-mark=,"},
+                         "", options),
+                 expected);
+  }
+  std::remove(file.c_str());
+}
+
+TEST(PavikConvertTest, ACountOfWorkersThatIsNoNumberIsAUsageError) {
+  ProcessOptions options;
+  options.environment = {"PAVIK_CONVERT_THREADS=many"};
+  const ProcessResult result = Convert({"--to-euro"}, "1000\n", options);
+  EXPECT_EQ(result.exit_status, 2) << Describe(result);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "pavik-convert: PAVIK_CONVERT_THREADS must be a whole number from 1 to 256\n");
+}
+
 TEST(PavikConvertTest, EachLineIsAnsweredBeforeTheNextIsRead) {
   using std::chrono::seconds;
   pavik::testing::InteractiveProcess convert(kProgram, {"--to-euro"}, kNoSystemLocale);
@@ -339,6 +447,30 @@ TEST(PavikConvertTest, EachLineIsAnsweredBeforeTheNextIsRead) {
   convert.CloseInput();
   EXPECT_EQ(convert.ReadOutputLines(1, seconds(15)), "1\n");
   EXPECT_EQ(convert.Wait(seconds(15)), 1);
+}
+
+// Blocks large enough to be converted on the workers are answered as they come, too: the
+// program reads ahead only while more input is there at once.
+TEST(PavikConvertTest, EachLargeBlockIsAnsweredBeforeTheNextIsRead) {
+  using std::chrono::seconds;
+  std::string block;
+  std::string results;
+  for (int i = 0; i < 6000; ++i) {
+    block += std::to_string(1936270 + i) + "\n";
+    std::string fault;
+    results +=
+        ExpectedLine("--to-euro", std::to_string(1936270 + i), TRegionalSettings{}, fault) + "\n";
+  }
+  pavik::testing::InteractiveProcess convert(
+      kProgram, {"--to-euro"},
+      Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + WorkerCounts({"4"}).front()}));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    convert.Write(block);
+    EXPECT_TRUE(convert.ReadOutputLines(6000, seconds(30)) == results);
+  }
+  convert.CloseInput();
+  EXPECT_EQ(convert.Wait(seconds(15)), 0);
 }
 
 // Real locales compiled into the build tree for the tests (tests/locales).

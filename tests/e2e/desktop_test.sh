@@ -26,27 +26,13 @@ server_pid=""
 wm_pid=""
 stop_at_exit=(pavik_pid panel_pid wm_pid server_pid)
 
-# --- the session: X server on a free display, the manager, its keys' daemon -------------------
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-server_pid=$!
-exec 3>&-
-wait_for test -s "$work/display" || { echo "FAIL: no X server could be started"; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
-export HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$XDG_CONFIG_HOME"
-chmod 700 "$work"
-# Services the bus starts for the manager (kwin's global shortcuts) reach the display too.
-dbus-update-activation-environment DISPLAY XDG_CONFIG_HOME HOME XDG_RUNTIME_DIR 2>/dev/null
+# --- the session: X server on a display of its own, the manager, its keys' daemon ------------
 case $manager in
-  mutter) mutter --x11 --replace --sm-disable >"$work/wm.log" 2>&1 & ;;
-  kwin) kwin_x11 --replace >"$work/wm.log" 2>&1 & ;;
-  openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
+  mutter) start_display mutter --x11 --replace --sm-disable || exit 1 ;;
+  kwin) start_display kwin_x11 --replace || exit 1 ;;
+  openbox) start_display openbox --sm-disable || exit 1 ;;
   *) echo "FAIL: no such window manager: $manager"; exit 1 ;;
 esac
-wm_pid=$!
-wait_for eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-  { echo "FAIL: $manager did not start"; cat "$work/wm.log"; exit 1; }
 if [ "$manager" = kwin ]; then
   # kwin's own keys are taken by the global-shortcut daemon that the bus starts for it: from
   # the moment kwin's shortcuts are registered there.
@@ -54,7 +40,7 @@ if [ "$manager" = kwin ]; then
     gdbus call --session --dest org.kde.kglobalaccel --object-path /component/kwin \
       --method org.kde.kglobalaccel.Component.shortcutNames 2>/dev/null | grep -q "'Window Minimize'"
   }
-  wait_for kwin_shortcuts || wait_for kwin_shortcuts || echo "note: kwin's shortcuts are not registered"
+  wait_for kwin_shortcuts || echo "note: kwin's shortcuts are not registered"
 fi
 if [ "$manager" = openbox ]; then
   start_panel || { echo "FAIL: the panel did not start"; exit 1; }
@@ -189,7 +175,7 @@ for how in ${minimize_key:+key} request; do
   key=""
   [ "$how" = key ] && key=$minimize_key
   minimize "$form1" "$key"
-  if [ -n "$key" ] && ! wait_for iconic "$form1"; then
+  if [ -n "$key" ] && ! wait_for -t 10 iconic "$form1"; then
     echo "note: the manager took no $key: pressed again"  # a grab still on its way, under load
     minimize "$form1" "$key"
   fi
@@ -229,7 +215,7 @@ if [ -n "$info" ]; then
     restored() { mapped "$form1" && mapped "$info" && active_is "$1" && on_top "$1"; }
     # openbox, asked to activate the converter window, may keep the focus there against the
     # program's own request for Info: there the focus is on the window in front, of the two.
-    if [ "$manager" = openbox ] && [ "$last" = info ] && ! wait_for restored "$info" &&
+    if [ "$manager" = openbox ] && [ "$last" = info ] && ! wait_for -t 10 restored "$info" &&
       restored "$form1"; then
       echo "note: openbox kept the focus on the converter window, not on Info that had it"
       check "… restored: both back, the converter window active and in front" restored "$form1"
@@ -271,16 +257,7 @@ for way in "${ways[@]}"; do
 done
 
 # --- the error box ----------------------------------------------------------------------------
-find_box() {
-  xdotool search --all --pid "$pavik_pid" --name "^$title\$" 2>/dev/null | head -1 | grep .
-}
-xdotool windowactivate --sync "$form1" >/dev/null 2>&1
-keys ctrl+a
-xdotool type --delay 40 "+INF"
-keys Return Return
-box=""
-wait_for find_box && box=$(find_box)
-check "+INF, Enter, Enter opens the error box" test -n "$box"
+check "+INF, Enter, Enter opens the error box" open_error_box
 if [ -n "$box" ]; then
   wait_for mapped "$box"
   visible=$(prop "$box" _NET_WM_VISIBLE_NAME | sed -n 's/.*= "\(.*\)"$/\1/p')

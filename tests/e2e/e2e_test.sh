@@ -34,10 +34,7 @@ listener_pid=""
 stop_at_exit=(listener_pid pavik_pid panel_pid wm_pid server_pid)
 
 # --- the session: X server, window manager, accessibility bus ---------------------------------
-export HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$XDG_CONFIG_HOME"
-chmod 700 "$work"
-start_display 90 190 openbox --sm-disable || exit 1
+start_display openbox --sm-disable || exit 1
 start_panel || { echo "FAIL: the panel did not start"; exit 1; }
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset QT_QPA_PLATFORM
@@ -58,8 +55,6 @@ start() {  # start [ARGS...]: the program, and its converter window found
 }
 find_window() { xdotool search --all --pid "$pavik_pid" --name "^$1\$" 2>/dev/null | head -1 | grep .; }
 hex() { printf '0x%x\n' "$1"; }
-# The error box: a window of the program's captioned with the title.
-find_box() { xdotool search --all --pid "$pavik_pid" --name "^$title\$" 2>/dev/null | head -1 | grep .; }
 tree() { /usr/bin/python3 "$here/a11y_tree.py" "$pavik_pid" 2>/dev/null; }
 # The two text fields of the converter window, in the order of the form: Edit1, then Edit2.
 field_column() {  # field_column Edit1|Edit2 COLUMN: that column of its row in the tree
@@ -203,13 +198,7 @@ if [ -n "$info" ]; then
 fi
 
 # --- the error box -------------------------------------------------------------------------
-xdotool windowactivate --sync "$form1" >/dev/null 2>&1
-keys ctrl+a
-xdotool type --delay 40 "+INF"
-keys Return Return
-box=""
-wait_for find_box && box=$(find_box)
-check "+INF, Enter, Enter opens the error box" test -n "$box"
+check "+INF, Enter, Enter opens the error box" open_error_box
 if [ -n "$box" ]; then
   check "… with the message" eval "tree | grep -q 'Invalid floating point operation\\.'"
   box_functions=$(prop "$box" _MOTIF_WM_HINTS | sed 's/.*= //' | cut -d, -f2 | tr -d ' ')
@@ -248,26 +237,29 @@ finish
 check "SIGTERM during start-up ends with status 0 (got $status)" test "$status" = 0
 
 start
-keys ctrl+a
-xdotool type --delay 40 "+INF"
-keys Return Return
-wait_for find_window "$title"
+check "… started again, +INF, Enter, Enter opens the error box" open_error_box
 kill -TERM "$pavik_pid"
 finish
 check "SIGTERM while the error box is open ends with status 0 (got $status)" test "$status" = 0
 
 # --- hostile configurations and a changing system ---------------------------------------------
-convert() {  # convert AMOUNT: typed into the amount field, converted lire to euro
+# convert AMOUNT: 0 converted first, then AMOUNT typed into the amount field and converted lire
+# to euro, so that the result shown afterwards is this conversion's, never the one before.
+convert() {
   xdotool windowactivate --sync "$form1" >/dev/null 2>&1
-  sleep 0.3  # the change has reached the program before the keys do
+  typed 0 && keys Return Return && wait_for field_is Edit2 0 && typed "$1" && keys Return Return
+}
+typed() {  # typed AMOUNT: the amount field holds AMOUNT, typed again if keys were lost
   keys ctrl+a
   xdotool type --delay 40 "$1"
-  if ! wait_for field_is Edit1 "$1"; then  # keys lost to a window that was still appearing
-    keys ctrl+a
-    xdotool type --delay 40 "$1"
-  fi
-  keys Return Return
+  wait_for -t 5 field_is Edit1 "$1" && return  # else lost to a window that was still appearing
+  keys ctrl+a
+  xdotool type --delay 40 "$1"
+  wait_for field_is Edit1 "$1"
 }
+# noticed AMOUNT RESULT: converting AMOUNT shows RESULT. Used with wait_for after a change of
+# the settings, which the program notices in its own time: converted again until it has.
+noticed() { convert "$1" && wait_for -t 3 field_is Edit2 "$2"; }
 # A FIFO renamed over the configuration is not read: no open waits for a writer that never
 # comes, the window goes on answering and SIGTERM still ends it.
 start
@@ -290,15 +282,12 @@ PAVIK_LOCALE_CONFIG="$work/etc/locale" LOCPATH="$work/locales" start
 convert 1000
 check "the linked configuration is read" wait_for field_is Edit2 0.52
 printf 'LANG=it_IT.UTF-8\n' >"$work/real/locale"
-convert 1000
-check "an edit of the link's target is noticed" wait_for field_is Edit2 0,52
+check "an edit of the link's target is noticed" wait_for noticed 1000 0,52
 rm -rf "$work/etc"
-convert 1000
-check "the folder deleted: the defaults" wait_for field_is Edit2 0.52
+check "the folder deleted: the defaults" wait_for noticed 1000 0.52
 mkdir "$work/etc"
 printf 'LANG=it_IT.UTF-8\n' >"$work/etc/locale"
-convert 1000
-check "the folder made again is watched again" wait_for field_is Edit2 0,52
+check "the folder made again is watched again" wait_for noticed 1000 0,52
 kill -TERM "$pavik_pid"
 finish
 
@@ -308,12 +297,28 @@ system_bus() {  # system_bus: a bus daemon on $work/system-bus, its pid in bus_p
   bus_pid=$(dbus-daemon --session --fork --print-pid=1 --address="unix:path=$work/system-bus")
 }
 signal() { /usr/bin/python3 "$here/locale_signal.py" "unix:path=$work/system-bus" "$@"; }
+bus_call() {  # bus_call METHOD [ARGS...]: a call to the test's system bus itself
+  local method=$1
+  shift
+  dbus-send --bus="unix:path=$work/system-bus" --print-reply --dest=org.freedesktop.DBus \
+    /org/freedesktop/DBus "org.freedesktop.DBus.$method" "$@" 2>/dev/null
+}
+listening() {  # the program is connected to the test's system bus with a match rule there
+  local name
+  for name in $(bus_call ListNames | sed -n 's/^ *string "\(:.*\)"$/\1/p'); do
+    [ "$(bus_call GetConnectionUnixProcessID string:"$name" | awk '/uint32/ {print $2}')" = "$pavik_pid" ] &&
+      bus_call Debug.Stats.GetConnectionStats string:"$name" | grep -A1 '"MatchRules"' |
+      grep -q 'uint32 [1-9]' && return 0
+  done
+  return 1
+}
 mkdir -p "$work/bus" "$work/hidden"
 printf 'LANG=C\n' >"$work/bus/locale"
 ln "$work/bus/locale" "$work/hidden/locale"
 system_bus
 DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus" PAVIK_LOCALE_CONFIG="$work/bus/locale" \
   LOCPATH="$work/locales" start
+wait_for listening
 printf 'LANG=it_IT.UTF-8\n' >"$work/hidden/locale"
 convert 1000
 check "a change behind the watch's back is not seen by itself" wait_for field_is Edit2 0.52
@@ -321,16 +326,14 @@ signal
 convert 1000
 check "… nor on the word of a client that is not the locale service" wait_for field_is Edit2 0.52
 signal --as-service
-convert 1000
-check "… but on the locale service's signal" wait_for field_is Edit2 0,52
+check "… but on the locale service's signal" wait_for noticed 1000 0,52
 kill "$bus_pid"
 sleep 0.5  # the program has seen the bus go (and read anew, finding nothing changed)
 printf 'LANG=C\n' >"$work/hidden/locale"
 system_bus
-convert 1000
-check "the bus restarted: the program connects again and reads anew" wait_for field_is Edit2 0.52
+check "the bus restarted: the program connects again and reads anew" \
+  eval 'wait_for listening && wait_for noticed 1000 0.52'
 printf 'LANG=it_IT.UTF-8\n' >"$work/hidden/locale"
-sleep 1.5  # the program is on the new bus before the service speaks
 signal --as-service
 convert 1000
 check "… and hears the locale service there" wait_for field_is Edit2 0,52

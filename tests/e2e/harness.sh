@@ -4,10 +4,13 @@
 #   source "$(dirname "$0")/harness.sh" "$@"
 #
 # The test runs again inside a session bus of its own. `work` is a private scratch folder,
-# removed at exit; each variable named in `stop_at_exit` holds a process id or nothing, and
-# those processes are killed at exit, in that order. `check` counts in `passed` and `failed`;
+# removed at exit, and the run's home, runtime, configuration, data and cache folder, for the
+# test and for every service its session bus starts (the accessibility bus puts its socket in
+# the runtime folder, or in the ~/.cache that every run of this user would share). Each variable
+# named in `stop_at_exit` holds a process id or nothing, and those processes are killed at exit,
+# in that order. `check` counts in `passed` and `failed`; `wait_for` waits on a condition;
 # `finish` waits for the program that `pavik_pid` names to end and sets `status`.
-# `start_display` starts a virtual X server on a free display and a window manager on it.
+# `start_display` starts a virtual X server on a display of its own and a window manager on it.
 
 if [ -z "${PAVIK_E2E_IN_BUS:-}" ]; then
   export PAVIK_E2E_IN_BUS=1
@@ -22,10 +25,20 @@ cleanup() {
   for name in "${stop_at_exit[@]}"; do
     [ -n "${!name:-}" ] && kill "${!name}" 2>/dev/null
   done
+  # Then whatever else the test left running (a process whose id was lost on a failing path):
+  # the wait below would wait for it for ever.
+  # shellcheck disable=SC2046
+  kill $(jobs -p) 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
+export HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" \
+  XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+chmod 700 "$work"
+dbus-update-activation-environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME \
+  XDG_CACHE_HOME 2>/dev/null
 
 passed=0
 failed=0
@@ -41,44 +54,47 @@ check() {  # check DESCRIPTION COMMAND...: true when the command succeeded
     return 1
   fi
 }
-wait_for() {  # wait_for COMMAND...: true once COMMAND succeeds, within 10 s
-  local tries=100
-  while ! "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || return 1
+# wait_for [-t SECONDS] COMMAND...: true once COMMAND succeeds, tried every 0.1 s for up to
+# SECONDS (60 unless told). A condition, not a delay: a loaded machine makes the wait longer,
+# never the test red; the limit only bounds a wait for what does not come.
+wait_seconds=60
+wait_for() {
+  local seconds=$wait_seconds deadline
+  if [ "$1" = -t ]; then
+    seconds=$2
+    shift 2
+  fi
+  deadline=$(($(now_us) + seconds * 1000000))
+  until "$@" >/dev/null 2>&1; do
+    [ "$(now_us)" -lt $deadline ] || return 1
     sleep 0.1
   done
 }
-finish() {  # finish: sets status to the program's exit status, once it ended (within 10 s)
-  local tries=100
-  while kill -0 "$pavik_pid" 2>/dev/null && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+now_us() { echo "${EPOCHREALTIME//[^0-9]/}"; }  # microseconds, whatever the locale's decimal mark
+finish() {  # finish: sets status to the program's exit status, once it ended (else killed)
+  wait_for eval '! kill -0 "$pavik_pid"'
   kill -0 "$pavik_pid" 2>/dev/null && kill -9 "$pavik_pid"
   wait "$pavik_pid"
   status=$?
   pavik_pid=""
 }
-start_display() {  # start_display FIRST LAST WM [ARGS...]: sets DISPLAY, server_pid, wm_pid
-  # Xvfb on the first free display from FIRST to LAST (others start theirs at the same time),
+start_display() {  # start_display WM [ARGS...]: sets DISPLAY, server_pid, wm_pid
+  # Xvfb on a display number it finds free itself (other runs start theirs at the same time),
   # then the window manager, ready once it has claimed the screen; false, saying why, if not.
-  local first=$1 last=$2 display
-  shift 2
-  server_pid=""
-  for display in $(seq "$first" "$last"); do
-    [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] && continue
-    Xvfb ":$display" -screen 0 800x600x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    server_pid=$!
-    if wait_for test -e "/tmp/.X11-unix/X$display" && kill -0 "$server_pid" 2>/dev/null; then
-      break
-    fi
-    kill "$server_pid" 2>/dev/null
-    server_pid=""
-  done
-  [ -n "$server_pid" ] || { echo "FAIL: no X server could be started"; return 1; }
-  export DISPLAY=":$display"
-  "$@" >"$work/$1.log" 2>&1 &
+  # Services the session bus starts later (the accessibility bus, kwin's shortcut daemon) reach
+  # the display too.
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 800x600x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  server_pid=$!
+  exec 3>&-
+  wait_for test -s "$work/display" ||
+    { echo "FAIL: no X server could be started"; cat "$work/xvfb.log"; return 1; }
+  export DISPLAY=":$(head -1 "$work/display")"
+  dbus-update-activation-environment DISPLAY 2>/dev/null
+  "$@" >"$work/wm.log" 2>&1 &
   wm_pid=$!
   wait_for eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { echo "FAIL: the window manager did not start"; return 1; }
+    { echo "FAIL: the window manager ($1) did not start"; cat "$work/wm.log"; return 1; }
 }
 
 # The panel along the bottom edge of the 800 x 600 screen (tint2, which labels its task buttons
@@ -125,6 +141,28 @@ panel_tasks() {
     convert "$work/panel.png" -crop "800x1+0+$((600 - panel_height))" +repage -depth 8 txt:- |
     awk -F'[ ]+' 'NR > 1 {red = ($3 == "#FF0000"); if (red && !was) n++; was = red} END {print n + 0}'
 }
+# The error box: a window of the program's captioned with the application title (`title`).
+find_box() { xdotool search --all --pid "$pavik_pid" --name "^$title\$" 2>/dev/null | head -1 | grep .; }
+# open_error_box, with the test's own `keys` and `amount_focused`: +INF typed into the converter
+# window's amount field and converted with Enter, Enter; true once the error box is there, its
+# id in `box`.
+open_error_box() {
+  box=""
+  xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+  wait_for amount_focused || return 1
+  keys ctrl+a
+  xdotool type --delay 40 "+INF"
+  keys Return Return
+  wait_for find_box && box=$(find_box)
+}
+# A drop-down menu of the program's is on the screen.
+menu_open() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$pavik_pid" 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DROPDOWN_MENU && return 0
+  done
+  return 1
+}
 # The exit statuses, with the test's own `start` (the program started, its converter window in
 # `form1`), `keys`, `find_window` and `mapped`: closing the converter window with Info open
 # gives 0, File > Esci 1. The program runs again afterwards.
@@ -137,7 +175,7 @@ check_exit_statuses() {
   check "closing the converter window with Info open ends with status 0 (got $status)" test "$status" = 0
   start
   keys alt+f
-  sleep 0.3
+  wait_for menu_open
   keys e
   finish
   check "File > Esci ends with status 1 (got $status)" test "$status" = 1

@@ -16,7 +16,7 @@ set -uo pipefail
 
 program=$(realpath "${1:?program}")
 locpath=$(realpath "${2:?locale folder}")
-info_layout=$(realpath "${3:?Info window layout}")
+info_layout=$(realpath -e "${3:-}") || { echo "FAIL: no Info window layout (\"${3:-}\")"; exit 1; }
 out=$(mkdir -p "${4:?output folder}" && realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -28,13 +28,18 @@ speech_pid=""
 orca_pid=""
 stop_at_exit=(pavik_pid orca_pid speech_pid wm_pid server_pid)
 
-export HOME="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-chmod 700 "$work"
-start_display 200 300 openbox --sm-disable || exit 1
-# The accessibility bus, started by the session bus, puts its socket in XDG_RUNTIME_DIR: the
-# test's own, not the one that every session of this user would share.
-dbus-update-activation-environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME DISPLAY
+# Orca runs once per user: a second one, of another run of this test at the same time (another
+# build folder, another checkout), refuses to start. The runs take turns, under a lock of the
+# user's, and an Orca that holds no lock (a screen reader in use, a run of an older test) is
+# waited for before each start, never touched.
+exec 9>"/tmp/pavik-e2e-orca-$(id -u).lock"
+if ! flock -n 9; then
+  echo "note: another run of this test has Orca: waiting for it"
+  flock -w 300 9 || { echo "FAIL: Orca stayed taken for 5 minutes"; exit 1; }
+fi
+other_orcas() { pgrep -u "$(id -u)" -x orca | paste -sd' '; }
+no_other_orca() { [ -z "$(other_orcas)" ]; }
+start_display openbox --sm-disable || exit 1
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
   >/dev/null 2>&1
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
@@ -69,7 +74,7 @@ settled() {  # settled: something was heard since the mark, and nothing more for
   sleep 0.8
   [ "$(wc -l <"$work/spoken")" = "$before" ]
 }
-quiet() {  # quiet: nothing more heard for 1.5 s (within 10 s)
+quiet() {  # quiet: nothing more heard for 1.5 s
   local before
   before=$(wc -l <"$work/spoken")
   sleep 1.5
@@ -87,7 +92,7 @@ step() {  # step NAME KEYS...: presses the keys, waits for the speech to settle,
   printf '  %-28s %s\n' "$name:" "$(printf '%s' "$heard" | paste -sd'|')"
 }
 # says LINE: one utterance since the step's keys was LINE (blanks around it aside), heard
-# within 10 s; mentions TEXT: one held TEXT; never_says TEXT: none held TEXT, once settled.
+# within the wait; mentions TEXT: one held TEXT; never_says TEXT: none held TEXT, once settled.
 said_line() { heard=$(since_mark); sed 's/^ *//; s/ *$//' <<<"$heard" | grep -qxF -- "$expected"; }
 said_within() { heard=$(since_mark); grep -qF -- "$expected" <<<"$heard"; }
 says() { expected=$1; wait_for said_line; }
@@ -110,16 +115,19 @@ road() {
   speech-dispatcher -s -t 0 -C "$work/speechd" -c unix_socket -S "$work/speechd.sock" \
     >"$work/speechd.log" 2>&1 &
   speech_pid=$!
-  check "speech-dispatcher starts" wait_for test -S "$work/speechd.sock" || return
+  check "speech-dispatcher starts" wait_for test -S "$work/speechd.sock" || { end_road; return; }
   export SPEECHD_ADDRESS="unix_socket:$work/speechd.sock"
   rm -rf "$work/orca"
   mkdir -p "$work/orca"
+  if ! no_other_orca; then
+    echo "note: an Orca of this user runs (pid $(other_orcas)): waiting for it to end"
+    check "no other Orca of this user runs" wait_for -t 300 no_other_orca || { end_road; return; }
+  fi
   mark
   orca --debug-file="$work/orca-$locale.debug" -u "$work/orca" >"$work/orca.log" 2>&1 &
   orca_pid=$!
-  # Orca takes its time to start on a loaded machine: up to 30 s.
-  check "Orca starts and speaks" eval 'wait_for settled || wait_for settled || wait_for settled' ||
-    { tail -5 "$work/orca.log"; return; }
+  check "Orca starts and speaks" wait_for settled ||
+    { tail -5 "$work/orca.log"; end_road; return; }
 
   mark
   "$program" >"$work/pavik.log" 2>&1 &
@@ -192,17 +200,16 @@ road() {
   step "Escape" Escape
   check "Escape: back in the amount field" says "$amount_said"
 
-  kill "$pavik_pid" 2>/dev/null
-  wait "$pavik_pid" 2>/dev/null
-  pavik_pid=""
-  kill "$orca_pid" 2>/dev/null
-  wait "$orca_pid" 2>/dev/null
-  orca_pid=""
-  kill "$speech_pid" 2>/dev/null
-  wait "$speech_pid" 2>/dev/null
-  speech_pid=""
-  cp "$work/spoken" "$out/orca-spoken-$locale.txt"
-  cp "$work/orca-$locale.debug" "$out/orca-$locale.debug" 2>/dev/null
+  end_road
+}
+end_road() {  # end_road: the program, Orca and speech-dispatcher of the run ended, what was heard kept
+  local name
+  for name in pavik_pid orca_pid speech_pid; do
+    [ -n "${!name}" ] && kill "${!name}" 2>/dev/null && wait "${!name}" 2>/dev/null
+    printf -v "$name" %s ""
+  done
+  cp "$work/spoken" "$out/orca-spoken-$LANG.txt"
+  cp "$work/orca-$LANG.debug" "$out/orca-$LANG.debug" 2>/dev/null
 }
 
 # The product's facts as the Info window shows them, from its layout as the program is built.
@@ -230,6 +237,9 @@ info_name=$(spoken_number "$(info_text Label1)")
 info_notice=$(info_text Label3 | sed 's/^([^)]*) //')
 info_email=$(info_text Label4)
 info_web=$(info_text Label5)
+for fact in info_name info_notice info_email info_web; do  # else the checks of Info hear anything
+  [ -n "${!fact}" ] || { echo "FAIL: no $fact in $info_layout"; exit 1; }
+done
 picture_said="Icona di Pavik"
 unselected="unselected"
 review_refused="blank"

@@ -14,7 +14,6 @@ source "$here/harness.sh" "$@"
 weston_pid=""
 stop_at_exit=(pavik_pid weston_pid)
 
-export XDG_RUNTIME_DIR=$work HOME=$work XDG_CONFIG_HOME=$work/config
 # weston's XWayland listens in the X servers' socket folder but does not make it, as X servers
 # do: on a machine where no X server ran yet, make it as they would.
 [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
@@ -27,6 +26,7 @@ display=""
 listening() { display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -1); [ -n "$display" ]; }
 wait_for listening || { echo "FAIL: weston started no XWayland"; cat "$work/weston.log"; exit 1; }
 export WAYLAND_DISPLAY=$socket DISPLAY=$display XDG_SESSION_TYPE=wayland
+dbus-update-activation-environment DISPLAY 2>/dev/null
 unset QT_QPA_PLATFORM
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 printf 'LANG=C\n' >"$work/locale"
@@ -42,8 +42,8 @@ field() {  # field N: the text of the converter window's Nth text field
 }
 amount_is() { [ "$(field 1)" = "$1" ]; }
 result_is() { [ "$(field 2)" = "$1" ]; }
-# The first X client makes XWayland start: allow for it.
-wait_for find_form1 || wait_for find_form1
+# The first X client makes XWayland start: the wait allows for it.
+wait_for find_form1
 check "the converter window appears on XWayland with its caption" test -n "$form1"
 check "the toolkit said nothing about Wayland" eval "! grep -i wayland '$work/pavik.log'"
 if [ -n "$form1" ]; then
@@ -54,14 +54,14 @@ if [ -n "$form1" ]; then
   for attempt in 1 2 3 4 5; do
     xdotool key --delay 40 ctrl+a
     xdotool type --delay 40 1000
-    wait_for amount_is 1000 && break
+    wait_for -t 5 amount_is 1000 && break
     echo "note: keys were lost on the way in (the field shows \"$(field 1)\"): typing again"
   done
   check "the typed amount reaches the amount field" amount_is 1000
   xdotool key --delay 40 Return Return
   check "1000, Enter, Enter shows 0.52" wait_for result_is 0.52
   xdotool key --delay 40 alt+f
-  sleep 0.3
+  wait_for menu_open
   xdotool key e
 fi
 finish
