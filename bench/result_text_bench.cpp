@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/euro_text.h"
 #include "core/lire_text.h"
@@ -50,19 +51,20 @@ void FormatEuroText(benchmark::State& state) {
 }
 BENCHMARK(FormatEuroText);
 
-// The batch form: one string reused, as the command-line converter writes its lines.
-void AppendEuroText(benchmark::State& state) {
+// The batch form: each text written straight into a buffer, as the command-line converter
+// writes its lines.
+void WriteEuroText(benchmark::State& state) {
   const pavik::TRegionalSettings settings = Italian();
-  std::string out;
+  char out[pavik::kNumberTextRoom];
   std::size_t i = 0;
   for (auto _ : state) {
-    out.clear();
-    pavik::AppendEuroText(out, kEuroAmounts[i], settings);
-    benchmark::DoNotOptimize(out.data());
+    char* end = pavik::WriteEuroText(out, kEuroAmounts[i], settings.DecimalMark);
+    benchmark::DoNotOptimize(end);
+    benchmark::DoNotOptimize(out);
     i = i + 1 == kEuroCount ? 0 : i + 1;
   }
 }
-BENCHMARK(AppendEuroText);
+BENCHMARK(WriteEuroText);
 
 void SnprintfG15(benchmark::State& state) {
   char text[32];
@@ -87,18 +89,19 @@ void FormatLireText(benchmark::State& state) {
 }
 BENCHMARK(FormatLireText);
 
-void AppendLireText(benchmark::State& state) {
-  const pavik::TRegionalSettings settings = Italian();
-  std::string out;
+// The batch form: the layout prepared once, each text written straight into a buffer.
+void WriteLireText(benchmark::State& state) {
+  const pavik::LireTextLayout layout(Italian());
+  std::vector<char> out(layout.Room());
   std::size_t i = 0;
   for (auto _ : state) {
-    out.clear();
-    pavik::AppendLireText(out, kLireAmounts[i], settings);
+    char* end = layout.Write(out.data(), kLireAmounts[i]);
+    benchmark::DoNotOptimize(end);
     benchmark::DoNotOptimize(out.data());
     i = i + 1 == kLireCount ? 0 : i + 1;
   }
 }
-BENCHMARK(AppendLireText);
+BENCHMARK(WriteLireText);
 
 // The it_IT locale, from the system or compiled for this run. Null when neither works.
 locale_t ItalianLocale(std::string& why_not) {

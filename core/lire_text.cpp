@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <utility>
 
 #include "core/decimal_digits.h"
 #include "core/euro_text.h"
@@ -97,17 +96,23 @@ struct WholeNumber {
 
 }  // namespace
 
-LireTextLayout::Affix::Affix(std::string value) : text(std::move(value)) {
-  std::memcpy(head, text.data(), text.size() < kShort ? text.size() : kShort);
+void LireTextLayout::Affix::Add(std::string_view part) {
+  if (size + part.size() <= kShort) {
+    if (!part.empty()) std::memcpy(head + size, part.data(), part.size());
+  } else {
+    if (size <= kShort) text.assign(head, size);
+    text += part;
+  }
+  size += part.size();
 }
 
 char* LireTextLayout::Affix::Write(char* out) const {
-  if (text.size() <= kShort) {
+  if (size <= kShort) {
     std::memcpy(out, head, kShort);
   } else {
-    std::memcpy(out, text.data(), text.size());
+    std::memcpy(out, text.data(), size);
   }
-  return out + text.size();
+  return out + size;
 }
 
 LireTextLayout::LireTextLayout(const TRegionalSettings& settings)
@@ -117,20 +122,17 @@ LireTextLayout::LireTextLayout(const TRegionalSettings& settings)
       4u + (settings.NegCurrencyPattern > 15 ? 15u : settings.NegCurrencyPattern)};
   for (int negative = 0; negative < 2; ++negative) {
     // The entry's characters around "*", with "$" written as the symbol.
-    std::string parts[2];
-    int part = 0;
+    Affix* part = &before_[negative];
     for (const char c : std::string_view(kLayouts[entries[negative]], 5)) {
       if (c == '@') break;
       if (c == '*') {
-        part = 1;
+        part = &after_[negative];
       } else if (c == '$') {
-        parts[part] += settings.CurrencySymbol;
+        part->Add(settings.CurrencySymbol);
       } else {
-        parts[part] += c;
+        part->Add(std::string_view(&c, 1));
       }
     }
-    before_[negative] = Affix(std::move(parts[0]));
-    after_[negative] = Affix(std::move(parts[1]));
   }
   // The number text takes at most 23 bytes (18 digits and 5 marks) and is stored in 24.
   constexpr std::size_t kNumberRoom = 24;
@@ -173,6 +175,14 @@ char* LireTextLayout::Write(char* out, double lire) const {
 
 void AppendLireText(std::string& out, double lire, const TRegionalSettings& settings) {
   const LireTextLayout layout(settings);
+  // Written on the stack unless the symbol is long, then appended at its length.
+  constexpr std::size_t kStackRoom = 128;
+  if (layout.Room() <= kStackRoom) {
+    char text[kStackRoom];
+    const char* const end = layout.Write(text, lire);
+    out.append(text, static_cast<std::size_t>(end - text));
+    return;
+  }
   const std::size_t start = out.size();
   out.resize(start + layout.Room());
   const char* const end = layout.Write(out.data() + start, lire);

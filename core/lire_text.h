@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "core/regional_settings.h"
 
@@ -37,11 +38,12 @@ class LireTextLayout {
   // A text written by one fixed store of 16 bytes when it is no longer.
   struct Affix {
     static constexpr std::size_t kShort = 16;
-    std::string text;
-    char head[kShort] = {};  // the text's first bytes, then zeros
+    char head[kShort] = {};  // the text, then zeros, while it is short
+    std::size_t size = 0;
+    std::string text;  // the text once it is longer
 
-    explicit Affix(std::string value = {});
-    std::size_t Room() const { return text.size() > kShort ? text.size() : kShort; }
+    void Add(std::string_view part);
+    std::size_t Room() const { return size > kShort ? size : kShort; }
     char* Write(char* out) const;
   };
   template <typename Number>
