@@ -1,4 +1,6 @@
 // pavik-convert run as a whole, the way scripts use it: arguments, standard input, exit status.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +68,27 @@ std::string Describe(const ProcessResult& result) {
          " signal: " + (result.signal ? std::to_string(*result.signal) : "none") +
          (result.hung ? " (hung)" : "");
 }
+
+// A file of this test process's own, removed at the end of its scope: the suites of several
+// build folders (and several checkouts) may run at once on one machine.
+class TempFile {
+ public:
+  TempFile(const std::string& stem, const std::string& bytes) {
+    std::string pattern = ::testing::TempDir() + stem + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    EXPECT_GE(fd, 0) << pattern;
+    if (fd >= 0) ::close(fd);
+    path_ = pattern;
+    std::ofstream(path_, std::ios::binary) << bytes;
+  }
+  ~TempFile() { std::remove(path_.c_str()); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 struct TextCase {
   std::vector<std::string> settings;
@@ -376,8 +399,7 @@ TEST(PavikConvertTest, ManyLinesOnAnyCountOfWorkersGiveTheSameBytes) {
                                      : amounts[i]);
     input += lines.back() + (i % 7 == 3 ? "\r\n" : "\n");
   }
-  const std::string file = ::testing::TempDir() + "pavik_convert_many_lines.txt";
-  std::ofstream(file, std::ios::binary) << input;
+  const TempFile file("pavik_convert_many_lines", input);
   for (const std::string direction : {"--to-euro", "--to-lire"}) {
     const ExpectedRun expected = ExpectedRunOf(direction, lines, settings);
     ASSERT_NE(expected.err, "");
@@ -386,13 +408,12 @@ TEST(PavikConvertTest, ManyLinesOnAnyCountOfWorkersGiveTheSameBytes) {
         SCOPED_TRACE(direction + ", workers "s + workers + (from_file ? ", a file" : ", a pipe"));
         ProcessOptions options;
         options.environment = {"PAVIK_CONVERT_THREADS=" + workers};
-        if (from_file) options.stdin_path = file;
+        if (from_file) options.stdin_path = file.Path();
         ExpectTheRun(Convert(Join({direction}, kSettingsA), from_file ? "" : input, options),
                      expected);
       }
     }
   }
-  std::remove(file.c_str());
 }
 
 // Short lines whose results are long (a long currency symbol) fill a piece's texts before
@@ -407,19 +428,17 @@ TEST(PavikConvertTest, LongResultsOfShortLinesStayInOrder) {
   }
   const ExpectedRun expected =
       ExpectedRunOf("--to-lire", lines, TRegionalSettings{'.', ',', symbol, 0, 1});
-  const std::string file = ::testing::TempDir() + "pavik_convert_long_results.txt";
-  std::ofstream(file, std::ios::binary) << input;
+  const TempFile file("pavik_convert_long_results", input);
   for (const std::string& workers : WorkerCounts({"1", "4"})) {
     SCOPED_TRACE("workers " + workers);
     ProcessOptions options;
     options.environment = {"PAVIK_CONVERT_THREADS=" + workers};
-    options.stdin_path = file;
+    options.stdin_path = file.Path();
     ExpectTheRun(Convert({"--to-lire", "--currency-symbol=" + symbol, "--currency-pattern=0",
                           "--neg-currency-pattern=1", "--decimal-mark=.", "--group-mark=,"},
                          "", options),
                  expected);
   }
-  std::remove(file.c_str());
 }
 
 TEST(PavikConvertTest, ACountOfWorkersThatIsNoNumberIsAUsageError) {
@@ -573,12 +592,11 @@ TEST(PavikConvertTest, ControlCharactersInOptionsAreAUsageError) {
 }
 
 TEST(PavikConvertTest, WithoutLocaleTheSystemsConfiguredLocaleCounts) {
-  const std::string config = ::testing::TempDir() + "pavik_convert_locale.conf";
-  std::ofstream(config) << "LANG=it_IT.UTF-8\n";
+  const TempFile config("pavik_convert_locale.conf", "LANG=it_IT.UTF-8\n");
   ProcessOptions options;
   // the user's own locale is not the system's and changes nothing
-  options.environment =
-      WithTestLocales({"PAVIK_LOCALE_CONFIG=" + config, "LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"});
+  options.environment = WithTestLocales(
+      {"PAVIK_LOCALE_CONFIG=" + config.Path(), "LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"});
   const ProcessResult result = RunProcess(kProgram, {"--to-lire", "1", "-1"}, "", options);
   EXPECT_EQ(result.out, "\u20AC 1.936\n-\u20AC 1.936\n") << Describe(result);
   EXPECT_EQ(result.exit_status, 0);
