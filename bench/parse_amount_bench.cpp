@@ -11,6 +11,10 @@
 //
 //   parse_amount_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 //       --benchmark_report_aggregates_only=true
+//
+// The same pairs in instructions, which the machine's load does not change:
+// bench/parse_amount_callgrind BUILD/bench/parse_amount_bench (valgrind's callgrind). The
+// portable 128-bit integer against __int128 on the same benchmarks: bench/uint128/run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -170,6 +174,8 @@ void MixedDoubleEuroToLire(benchmark::State& state) {
 }
 
 int Register() {
+  // Built before any benchmark runs, so that no benchmark's time or count includes it.
+  TheStream();
   for (const char* text : kTexts) {
     const std::string name = std::string("/'") + text + "'";
     benchmark::RegisterBenchmark(("ParseAmount" + name).c_str(), ParseAmount, text);

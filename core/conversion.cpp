@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 #include "core/detail/amount_division.h"
 #include "core/detail/assert.h"
@@ -14,25 +15,21 @@ namespace detail {
 namespace {
 
 constexpr std::uint64_t kDoubleSignBit = DoubleFormat::kSignBit;
-constexpr std::uint64_t kDoubleInfinityBits = DoubleFormat::kInfinityBits;
+constexpr std::uint64_t kIntegerBit = Extended::Format::kIntegerBit;
 
 // Exact small constants of RoundDecimals: 1 and 0.5 carry the integer bit alone.
-constexpr Extended kOne{0x8000000000000000u, Extended::kBias};
-constexpr Extended kHalf{0x8000000000000000u, Extended::kBias - 1};
+constexpr Extended kOne{kIntegerBit, Extended::kBias};
+constexpr Extended kHalf{kIntegerBit, Extended::kBias - 1};
 
 // EuroRate widened exactly: the 52 stored fraction bits under the explicit integer bit, the
 // double's exponent rebiased from 1023 to 16383.
 constexpr std::uint64_t kEuroRateBits = std::bit_cast<std::uint64_t>(EuroRate);
 static_assert(kEuroRateBits == 0x409E41147AE147AEu);
-constexpr Extended kEuroRate{0x8000000000000000u | ((kEuroRateBits & DoubleFormat::kFractionMask)
-                                                    << DoubleFormat::kExtraBits),
-                             static_cast<std::uint16_t>(DoubleFormat::Field(kEuroRateBits) -
-                                                        DoubleFormat::kBias + Extended::kBias)};
+constexpr Extended kEuroRate{
+    kIntegerBit | ((kEuroRateBits & DoubleFormat::kFractionMask) << DoubleFormat::kExtraBits),
+    static_cast<std::uint16_t>(DoubleFormat::Field(kEuroRateBits) - DoubleFormat::kBias +
+                               Extended::kBias)};
 constexpr FixedDivisor kEuroRateDivisor = MakeFixedDivisor(kEuroRate);
-
-constexpr bool IsFiniteDouble(double value) {
-  return (std::bit_cast<std::uint64_t>(value) & kDoubleInfinityBits) != kDoubleInfinityBits;
-}
 
 [[noreturn, gnu::cold, gnu::noinline]] void RaiseFault(const FpFlags& flags) {
   if (flags.invalid) throw EInvalidOp();
@@ -138,24 +135,52 @@ double EuroToLireProduct(double euro) {
 
 namespace {
 
-// The half-up rule of RoundDecimals on the integer significand of a finite
-// t = +-significand x 2^(exponent - 52): the magnitude of r = floor(t) + (t - floor(t) >= 0.5),
-// as the stages FloorUnits, FractionOfUnits and RoundedUnits decide it (that rule's other
-// copy, in extended arithmetic). Every step from the floor to r is exact, and so is the
-// decision: for |t| >= 1 the fraction is a multiple of ulp(t) >= 2^-52 and stores exactly; for
-// -1 < t < 0 the fraction 1 + t is above 0.5 exactly when t > -0.5, and at or below 0.5 when
-// t <= -0.5, where it stores exactly as well. For a negative t, floor(t) is -(whole + 1) when
-// there is a fraction, and adding one brings it back to -whole; -1 + 1 is +0, which the caller
-// writes for a zero magnitude. The significand may be 2^53 (a rounding that carried, left
-// unnormalised) and need not be normal; t must be below 2^52. Below 2^-11 every t rounds to
-// zero, so the shift stops at 63: the half it compares with is then above any significand.
-constexpr std::uint64_t HalfUpMagnitude(std::uint64_t significand, int exponent, bool negative) {
-  PAVIK_ASSERT(significand <= DoubleFormat::kImplicitBit << 1 && exponent < 52);
-  const int shift = exponent < -11 ? 63 : DoubleFormat::kFractionBits - exponent;  // 1 .. 63
-  // Adding the half carries into the whole part when the fraction reaches it (a positive t)
-  // or passes it (a negative one): whole + (fraction >= half) or whole + (fraction > half).
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  return (significand + half - (negative ? 1u : 0u)) >> shift;
+// The conversions' fast paths, and the half-up rule they share.
+//
+// Each conversion ends with r = floor(t + 1/2), the rule that FloorUnits, FractionOfUnits and
+// RoundedUnits apply to the stored double t, where t is an exact value T after two or three
+// roundings to nearest: lire to euro t = RN53(100 RN53(RN64(lire / EuroRate))) with
+// T = 100 lire / EuroRate, euro to lire v = RN53(RN64(euro x EuroRate)) with T = euro x
+// EuroRate. Each rounding moves its value by at most 2^-64 or 2^-53 of it, so t lies within
+// 2^-51.99 of T (relative) in the first and 2^-52.99 in the second. The fast paths never form t:
+// they take T from one 64 x 64-bit product, the amount's significand times a constant, and
+// find r from it wherever T is far enough from a tie (a half-integer) that t, which lies on the
+// same side, must give the same r. Near a tie they give nothing, and the caller runs the
+// stages, which decide it by the stored double as the rule says: those are exactly the amounts
+// where the order of the roundings matters (50 euro, whose exact product lies a hair below the
+// tie and stores onto it).
+
+// The fast paths take the high word of significand x K (Uint128::ProductHigh, exact or up to
+// two below), a 64-bit constant K for each direction (below): T x 2^point to within three
+// units, T's binary point `point` bits above the word's bit 0. The product P = T x 2^(64 +
+// point) is below 2^117 and K's rounding moves it by less than 2^53, so |t x 2^(64 + point) -
+// P| < 2^117 x 2^-51.99 = 2^65.01, and the high word lies within 3 x 2^64 + 2^53 below P: t x
+// 2^point lies in (high - 2.02, high + 5.02), strictly within kTieWindow units of the word.
+constexpr std::uint64_t kTieWindow = 6;
+
+struct HalfUpRun {
+  std::uint64_t magnitude;  // |r|
+  bool decided;             // false: t may lie on either side of a tie; run the stages
+};
+
+// |r| = floor(|t| + 1/2) for a normal amount whose T is its 53-bit significand times `factor`
+// x 2^-(64 + point), point = point_at_one - e from 4 to 63 (e the amount's binary exponent):
+// with the high word of that product and g = high + 2^(point - 1) - kTieWindow,
+// |t| x 2^point + 2^(point - 1) lies in (g, g + 2 x kTieWindow); where that interval holds no
+// multiple of 2^point, every t in it has the same floor(|t| + 1/2) = g >> point, and |t| is
+// no half-integer, so the negative amounts' rule (ties toward +infinity) gives the same
+// magnitude. r = 0 is +0 for a non-zero t of either sign (-1 + 1 for a negative one), which
+// the callers write. This rule's other copy is the stages' (FloorUnits, FractionOfUnits,
+// RoundedUnits, in extended arithmetic): a change to one is a change to both.
+constexpr HalfUpRun HalfUpNearProduct(std::uint64_t bits, std::uint64_t factor, int point_at_one) {
+  const int point = point_at_one - (DoubleFormat::Field(bits) - DoubleFormat::kBias);
+  const std::uint64_t significand =
+      (bits & DoubleFormat::kFractionMask) | DoubleFormat::kImplicitBit;
+  const std::uint64_t high = detail::Uint128::ProductHigh(significand, factor);
+  PAVIK_ASSERT(point >= 4 && point <= 63 && high < DoubleFormat::kExactWholeLimit);
+  const std::uint64_t unit = std::uint64_t{1} << point;
+  const std::uint64_t g = high + (unit >> 1) - kTieWindow;
+  return {g >> point, (g & (unit - 1)) <= unit - 2 * kTieWindow};
 }
 
 // A whole magnitude below 2^53 as a double, with the sign unless it is zero (r = -1 + 1 is +0).
@@ -163,21 +188,6 @@ inline double SignedWhole(std::uint64_t magnitude, bool negative) {
   PAVIK_ASSERT(magnitude <= DoubleFormat::kImplicitBit << 1);
   const auto value = static_cast<double>(static_cast<std::int64_t>(magnitude));  // exact
   return negative && magnitude != 0 ? -value : value;
-}
-
-// r of RoundDecimals for a finite t, from the bits of t: t itself when it is whole already
-// (from 2^52 up, and the zeros), else HalfUpMagnitude's r. r / 1 is r, so this is all of
-// RoundDecimals(0, t) stored as a double.
-inline double HalfUpUnits(double t) {
-  const auto bits = std::bit_cast<std::uint64_t>(t);
-  const std::uint64_t magnitude_bits = bits & ~kDoubleSignBit;
-  const int field = DoubleFormat::Field(bits);
-  if (field >= DoubleFormat::kBias + DoubleFormat::kFractionBits || magnitude_bits == 0) return t;
-  // A denormal lies far below 2^-11, where its missing integer bit makes no difference.
-  const std::uint64_t significand =
-      (magnitude_bits & DoubleFormat::kFractionMask) | DoubleFormat::kImplicitBit;
-  const bool negative = (bits & kDoubleSignBit) != 0;
-  return SignedWhole(HalfUpMagnitude(significand, field - DoubleFormat::kBias, negative), negative);
 }
 
 // 2^70 / 100 rounded up: r / 100 = (r x 2^s) x kHundredth / 2^(70 + s), a hair above.
@@ -194,17 +204,23 @@ static_assert(detail::Uint128::Product(kHundredth, 100).High() == 64 &&
 // 64-bit rounding moves it. So it is also the double nearest to the product of the normalised
 // r with kHundredth, whose excess is below 2^-62 of it: a quotient that a double holds exactly
 // comes out exactly, any other rounds the same way from either, and no tie needs its even
-// neighbour.
+// neighbour. The stages' rule for this step is UnscaleUnits and StoreResult: a change there is
+// a change here.
 inline double HundredthOf(std::uint64_t r, std::uint64_t sign) {
   PAVIK_ASSERT(r >= 1 && r <= DoubleFormat::kImplicitBit << 1);
   const int leading = std::countl_zero(r);
-  const detail::Uint128 product = detail::Uint128::Product(r << leading, kHundredth);
-  // The product lies in [2^126, 2^128): its top 64 bits from bit 127 or from bit 126.
-  const auto top = static_cast<int>(product.High() >> 63);
-  const std::uint64_t high =
-      top != 0 ? product.High() : (product.High() << 1) | (product.Low() >> 63);
-  // r / 100 lies in [2^(56 + top - leading), twice that).
-  const int exponent = 56 + top - leading;
+  // The product lies in [2^126, 2^128): its top 64 bits from bit 127 or from bit 126. The
+  // high word may be up to two below the product's (ProductHigh), and the rounding looks at
+  // bit 10 of these 64 and at nothing under it: the quotient lies at least 2^10 / 25 units of
+  // them from a tie, and where it lies within a few units below a power of two (r / 100 = 2^E
+  // exactly, the word at 2^63) a word just below 2^63 is taken from bit 126, rounds up to
+  // 2^53 and carries into the exponent, which is the same encoding.
+  const std::uint64_t product_high = detail::Uint128::ProductHigh(r << leading, kHundredth);
+  // Selected without a branch: which one it is, is a coin toss on data.
+  const std::uint64_t low_shift = (product_high >> 63) ^ 1;  // 1 for bit 126
+  const std::uint64_t high = product_high << low_shift;
+  // r / 100 lies in [2^(57 - low_shift - leading), twice that).
+  const int exponent = 57 - static_cast<int>(low_shift) - leading;
   const std::uint64_t kept =
       (high >> DoubleFormat::kExtraBits) + ((high >> (DoubleFormat::kExtraBits - 1)) & 1u);
   // The integer bit in kept adds one to the field, and a carry out of it one more.
@@ -214,40 +230,59 @@ inline double HundredthOf(std::uint64_t r, std::uint64_t sign) {
                                kept);
 }
 
-// The lire amounts of ConvertLireToEuro's one fast path: magnitudes from 2^-1000 to below
-// 2^56. There every value of the stages is a normal double or extended, the product 100 q has
-// at most 60 bits and so is exact before it is stored, and t stays below 2^52.
-constexpr int kLireFieldFirst = DoubleFormat::kBias - 1000;
-constexpr int kLireFieldEnd = DoubleFormat::kBias + 56;
+// The significand of EuroRate, and the constants of the two products.
+constexpr std::uint64_t kRateSignificand =
+    (kEuroRateBits & DoubleFormat::kFractionMask) | DoubleFormat::kImplicitBit;
+// Lire to euro: 100 x 2^110 / EuroRate's significand, rounded up; it lies in [2^63, 2^64).
+constexpr detail::WordQuotient kHundredOverRateDivision =
+    detail::Uint128::FromWords(std::uint64_t{100} << 46, 0).DivideBy(kRateSignificand);
+constexpr std::uint64_t kHundredOverRate =
+    kHundredOverRateDivision.quotient + (kHundredOverRateDivision.remainder != 0 ? 1 : 0);
+static_assert(kHundredOverRate >> 63 == 1 && kHundredOverRate == 0xD38A6E523671526Au);
+// Euro to lire: the rate's significand itself at the top of the word, exact.
+constexpr std::uint64_t kRateTop = kRateSignificand << DoubleFormat::kExtraBits;
 
-// ConvertLireToEuro on the integer significands, for a lire amount in the fast path's domain:
-// the stages' roundings (x / EuroRate to 64 bits through DivideSignificands, as DivideByFixed
-// does, then to 53; 100 q exact and rounded to 53; the half-up rule of HalfUpMagnitude; r / 100
-// by HundredthOf). The tests hold it against ConvertLireToEuroSteps on every case class.
-inline double LireToEuroOnSignificands(std::uint64_t bits) {
-  constexpr int kRateExponent = 10;  // 2^10 <= EuroRate < 2^11
-  const auto field = DoubleFormat::Field(bits);
-  PAVIK_ASSERT(field >= kLireFieldFirst && field < kLireFieldEnd);
-  const std::uint64_t sign = bits & kDoubleSignBit;
+// The fast path of ConvertLireToEuro: lire amounts of magnitude 2^-1000 up to below 2^53.
+// Below 2^-7 lire, |t| < 2^-10 and q is a normal double, so r is +0 (of either sign: t is not
+// zero). From 2^-7, T = lire x 100 / EuroRate = significand x kHundredOverRate x 2^(ex - 120),
+// the binary point 56 - ex bits above the high word's bit 0 (4 to 63 over the domain); then
+// HalfUpNearProduct gives r unless t lies near a tie, and HundredthOf r / 100.
+constexpr int kLireFastFirst = DoubleFormat::kBias - 1000;
+constexpr int kLireUnitsFirst = DoubleFormat::kBias - 7;
+constexpr int kLireFastEnd = DoubleFormat::kBias + 53;
 
-  // q = x / EuroRate, rounded to 64 bits, then to 53: q = q53 x 2^(eq - 52). A carry of the
-  // second rounding leaves q53 = 2^53, the same value, which the product below takes as it is.
-  const std::uint64_t x53 = (bits & DoubleFormat::kFractionMask) | DoubleFormat::kImplicitBit;
-  const detail::RoundedQuotient q64 =
-      DivideSignificands(x53 << DoubleFormat::kExtraBits, kEuroRateDivisor);
-  const std::uint64_t q53 = detail::RoundToDoubleSignificand(q64.significand);
-  const int eq = field - DoubleFormat::kBias - kRateExponent + q64.scale;
+// `decline` is called with the amount where the path gives nothing; its result is returned.
+template <typename Decline>
+[[gnu::always_inline]] inline double LireToEuroFast(double lire, Decline decline) {
+  const auto bits = std::bit_cast<std::uint64_t>(lire);
+  const int field = DoubleFormat::Field(bits);
+  if (static_cast<unsigned>(field - kLireFastFirst) >= unsigned{kLireFastEnd - kLireFastFirst}) {
+    return decline(lire);
+  }
+  if (field < kLireUnitsFirst) return 0.0;
+  const HalfUpRun r = HalfUpNearProduct(bits, kHundredOverRate, 56);
+  if (!r.decided) [[unlikely]] {
+    return decline(lire);
+  }
+  return r.magnitude == 0 ? 0.0 : HundredthOf(r.magnitude, bits & kDoubleSignBit);
+}
 
-  // t = 100 q: the exact product has 59 or 60 bits; rounded to 53, t = t53 x 2^(et - 52), t53
-  // again 2^53 after a carry.
-  const std::uint64_t product = q53 * 100;
-  const int excess = 6 + static_cast<int>(product >> 59);
-  // Ties to even as detail::RoundUpToEven decides it, in one sum: below half a unit minus one
-  // plus the last kept bit nothing carries, at the tie it carries from an odd unit only.
-  const std::uint64_t half_less_one = (std::uint64_t{1} << (excess - 1)) - 1;
-  const std::uint64_t t53 = (product + half_less_one + ((product >> excess) & 1u)) >> excess;
-  const std::uint64_t r = HalfUpMagnitude(t53, eq + excess, sign != 0);
-  return r == 0 ? 0.0 : HundredthOf(r, sign);
+// The fast path of ConvertEuroToLire: euro amounts of magnitude 2^-22 up to below 2^38, where
+// T = euro x EuroRate = significand x kRateTop x 2^(ex - 105) is the exact product, the binary
+// point 41 - ex bits above its high word's bit 0 (4 to 63). HalfUpNearProduct gives r unless v
+// lies near a tie; r / 1 is r.
+constexpr int kEuroFastFirst = DoubleFormat::kBias - 22;
+constexpr int kEuroFastEnd = DoubleFormat::kBias + 38;
+
+template <typename Decline>
+[[gnu::always_inline]] inline double EuroToLireFast(double euro, Decline decline) {
+  const auto bits = std::bit_cast<std::uint64_t>(euro);
+  if (static_cast<unsigned>(DoubleFormat::Field(bits) - kEuroFastFirst) >=
+      unsigned{kEuroFastEnd - kEuroFastFirst}) {
+    return decline(euro);
+  }
+  const HalfUpRun r = HalfUpNearProduct(bits, kRateTop, 41);
+  return r.decided ? SignedWhole(r.magnitude, (bits & kDoubleSignBit) != 0) : decline(euro);
 }
 
 double StoreResult(Extended value) {
@@ -255,6 +290,43 @@ double StoreResult(Extended value) {
   const double stored = ToDouble(value, Rounding::Nearest, flags);
   RaiseTrappedFaults(flags);
   return stored;
+}
+
+}  // namespace
+
+namespace {
+
+// A fast path's result, or nothing where it declines.
+template <typename Fast>
+std::optional<double> FastOnly(double amount, Fast fast) {
+  bool declined = false;
+  const double result = fast(amount, [&declined](double) {
+    declined = true;
+    return 0.0;
+  });
+  return declined ? std::nullopt : std::optional<double>(result);
+}
+
+}  // namespace
+
+std::optional<double> ConvertLireToEuroFast(double lire) {
+  return FastOnly(lire,
+                  [](double amount, auto decline) { return LireToEuroFast(amount, decline); });
+}
+
+std::optional<double> ConvertEuroToLireFast(double euro) {
+  return FastOnly(euro,
+                  [](double amount, auto decline) { return EuroToLireFast(amount, decline); });
+}
+
+namespace {
+
+// Where the fast paths decline: out of line, so that they need no stack frame of their own.
+[[gnu::noinline]] double LireToEuroByStages(double lire) {
+  return ConvertLireToEuroSteps(lire).euro;
+}
+[[gnu::noinline]] double EuroToLireByStages(double euro) {
+  return ConvertEuroToLireSteps(euro).lire;
 }
 
 }  // namespace
@@ -281,33 +353,16 @@ Extended RoundDecimals(std::int32_t count, double value) {
   return detail::RoundDecimalsSteps(count, value).result;
 }
 
-// Each conversion has one fast path, for the amounts where every stage's value is normal and
-// nothing can trap, and goes through the separate stages everywhere else, which then raise a
-// fault at its own stage. The fast path gives the stages' bits (the tests hold the two against
-// each other on every case class).
+// Each conversion has one fast path (above), for the amounts where every stage's value is
+// normal, nothing can trap and t lies away from a tie, and goes through the separate stages
+// everywhere else, which then raise a fault at its own stage. The fast path gives the stages'
+// bits (the tests hold the two against each other on every case class).
 double ConvertLireToEuro(double lire) {
-  using namespace detail;
-  const auto bits = std::bit_cast<std::uint64_t>(lire);
-  if (static_cast<unsigned>(DoubleFormat::Field(bits) - kLireFieldFirst) <
-      unsigned{kLireFieldEnd - kLireFieldFirst}) [[likely]] {
-    return LireToEuroOnSignificands(bits);
-  }
-  // q, t, f and r of a zero are all that zero, and so is r / 100.
-  if ((bits << 1) == 0) return lire;
-  return ConvertLireToEuroSteps(lire).euro;
+  return detail::LireToEuroFast(lire, detail::LireToEuroByStages);
 }
 
-// The product with the rate through the extended arithmetic's own inline paths, as
-// EuroToLireProduct forms it, and the rest of RoundDecimals(0, v) on the bits of v.
 double ConvertEuroToLire(double euro) {
-  using namespace detail;
-  FpFlags flags;
-  const double v =
-      ToDouble(Mul(ExtendedFromDouble(euro, flags), kEuroRate, flags), Rounding::Nearest, flags);
-  if (flags.invalid || flags.overflow || !IsFiniteDouble(v)) [[unlikely]] {
-    return ConvertEuroToLireSteps(euro).lire;
-  }
-  return HalfUpUnits(v);
+  return detail::EuroToLireFast(euro, detail::EuroToLireByStages);
 }
 
 }  // namespace pavik

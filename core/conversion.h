@@ -3,6 +3,9 @@
 // The conversions divide or multiply by EuroRate in 64-bit-significand arithmetic, store the
 // result as a double and round it half up (toward +infinity on ties) with RoundDecimals. A
 // fault ends the operation at the step that met it, as EOverflow or EInvalidOp.
+//
+// Each step is one function in core/detail/conversion_steps.h, which also lists every path
+// of these functions with its domain, and every place where a rounding rule is written twice.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,9 @@
 // significant digits are kept (the rest truncated); the value is scaled by a power of ten in
 // 64-bit-significand arithmetic and then narrowed to a double, by truncation in the top binade
 // and to zero below the smallest denormal. A range error sets errno to ERANGE and nothing else.
+//
+// The stages are core/detail/scan_amount.h and core/detail/scale_amount.h; the second lists
+// every path of ParseAmount with its domain, and where a rounding rule is written twice.
 #pragma once
 
 #include <cstddef>

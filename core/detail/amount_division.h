@@ -76,7 +76,7 @@ constexpr RoundedQuotient DivideSignificands(std::uint64_t a, const FixedDivisor
   qr.quotient += detail::RoundUpToEven(qr.quotient, qr.remainder, rest);
   int carry = 0;
   if (qr.quotient == 0) {
-    qr.quotient = 0x8000000000000000u;
+    qr.quotient = Extended::Format::kIntegerBit;
     carry = 1;
   }
   return {qr.quotient, carry - below, qr.remainder != 0};
@@ -91,7 +91,7 @@ constexpr RoundedQuotient DivideSignificands(std::uint64_t a, const FixedDivisor
     if (detail::InNormalRangeWithCarryRoom(biased)) {
       const RoundedQuotient q = DivideSignificands(a.significand, d);
       flags.inexact |= q.inexact;
-      const auto sign = static_cast<std::uint16_t>(a.sign_exponent & 0x8000u);
+      const auto sign = static_cast<std::uint16_t>(a.sign_exponent & Extended::Format::kSignBit);
       return {q.significand, static_cast<std::uint16_t>(sign | (biased + below + q.scale))};
     }
   }

@@ -3,16 +3,46 @@
 // core/conversion.h are these stages chained; the tests look inside them here.
 //
 // RoundDecimals = DecimalScale (p = 10^count) -> ScaleToUnits (t) -> FloorUnits (f) ->
-// FractionOfUnits (d) -> RoundedUnits (r) -> UnscaleUnits (r / p). RoundDecimals is these
-// stages; the two conversions have one fast path each, in core/conversion.cpp, that gives the
-// stages' bits where nothing can fault.
+// FractionOfUnits (d) -> RoundedUnits (r) -> UnscaleUnits (r / p).
 //
 // Every stage that can fault throws the error of the first trapped fault it meets (invalid
 // operation -> EInvalidOp, overflow -> EOverflow) and leaves nothing behind; underflow and
 // inexact results are never errors. No stage touches errno.
+//
+// The paths, each with its domain (e is the amount's binary exponent, 2^e <= |amount| < 2^(e+1)):
+// - RoundDecimals(count, value): the stages, for every count and value. One path.
+// - ConvertLireToEuro(lire), two paths:
+//   1. the fast path, LireToEuroFast in core/conversion.cpp, for 2^-1000 <= |lire| < 2^53:
+//      below 2^-7 lire the result is +0 (|t| < 2^-10, q a normal double); from 2^-7, r comes
+//      from the high word of the significand times 100 x 2^110 / EuroRate (HalfUpNearProduct)
+//      and r / 100 from HundredthOf, except where t may lie within 12 x 2^-(56 - e) of a tie;
+//   2. the stages, ConvertLireToEuroSteps, for everything else: zeros, |lire| below 2^-1000,
+//      from 2^53 up, infinities, NaNs, and the amounts near a tie that path 1 gives back.
+// - ConvertEuroToLire(euro), two paths:
+//   1. the fast path, EuroToLireFast in core/conversion.cpp, for 2^-22 <= |euro| < 2^38: r
+//      from the high word of the significand times EuroRate's (HalfUpNearProduct), except where
+//      v may lie within 12 x 2^-(41 - e) of a tie;
+//   2. the stages, ConvertEuroToLireSteps, for everything else: zeros, |euro| below 2^-22,
+//      from 2^38 up (every amount that overflows among them), infinities, NaNs, and the amounts
+//      near a tie.
+// No fast path meets a fault: every fault is raised by the stage that meets it.
+//
+// Where a rounding rule is written twice (the tests hold each pair against each other on
+// every case class: tests/core/conversion_test.cpp, Shortcuts):
+// - the half-up rule: FloorUnits, FractionOfUnits and RoundedUnits here, and
+//   HalfUpNearProduct in core/conversion.cpp;
+// - r / 100 rounded to 64 bits and then stored: UnscaleUnits with the store, and HundredthOf;
+// - the roundings of q, t and v (LireToEuroQuotient, ScaleToUnits, EuroToLireProduct) are not
+//   written again: the fast paths rest on their error bound (t within 2^-51.99 of the exact
+//   value, v within 2^-52.99) through kTieWindow, which a change to them must revisit.
+// Beneath the stages, the extended arithmetic has inline paths for normal operands
+// (core/extended.h) beside the general ones (core/extended.cpp), and DivideByFixed
+// (core/detail/amount_division.h) beside Div; their tests hold each against the other and
+// against the x87 itself.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/extended.h"
 
@@ -34,11 +64,12 @@ Extended FloorUnits(double t);
 double FractionOfUnits(double t, Extended f);
 // r = f + 1 when d >= 0.5, else f, stored as a double. Throws EInvalidOp when d is a NaN (the
 // comparison with 0.5 is unordered).
-// The half-up rule of these three stages is written once more, on integer significands, in
-// HalfUpMagnitude (core/conversion.cpp), which both conversions' fast paths use: a change to
-// the rule is a change to both.
+// The half-up rule of these three stages is written once more, on the high word of a product,
+// in HalfUpNearProduct (core/conversion.cpp), which both conversions' fast paths use: a change
+// to the rule is a change to both.
 double RoundedUnits(double d, Extended f);
-// r / p in extended.
+// r / p in extended. For p = 100 and its store to double, HundredthOf (core/conversion.cpp)
+// writes the same rounding once more, for the fast path of lire to euro.
 Extended UnscaleUnits(double r, Extended p);
 
 struct RoundingSteps {
@@ -53,9 +84,11 @@ struct RoundingSteps {
 RoundingSteps RoundDecimalsSteps(std::int32_t count, double value);
 
 // q = lire / EuroRate, stored as a double. Throws EInvalidOp for a signalling NaN only.
+// (This rounding, and ScaleToUnits', bound how far t lies from the exact value: kTieWindow.)
 double LireToEuroQuotient(double lire);
 // v = euro x EuroRate, stored as a double. Throws EOverflow when v passes the double range,
-// EInvalidOp for a signalling NaN.
+// EInvalidOp for a signalling NaN. (Its roundings bound how far v lies from the exact
+// product: kTieWindow.)
 double EuroToLireProduct(double euro);
 
 struct LireToEuroSteps {
@@ -71,5 +104,13 @@ struct EuroToLireSteps {
   double lire = 0;         // what ConvertEuroToLire returns
 };
 EuroToLireSteps ConvertEuroToLireSteps(double euro);
+
+// The conversions' fast paths alone: the result, or nothing outside their domain (lire
+// magnitudes 2^-1000 to below 2^53, euro magnitudes 2^-22 to below 2^38) and where t lies
+// within 12 x 2^-point of a tie (point = 56 - e for lire to euro, 41 - e for euro to lire, e
+// the amount's binary exponent). ConvertLireToEuro and ConvertEuroToLire are these, and the
+// stages where they give nothing.
+std::optional<double> ConvertLireToEuroFast(double lire);
+std::optional<double> ConvertEuroToLireFast(double euro);
 
 }  // namespace pavik::detail

@@ -3,6 +3,21 @@
 // Only the product or quotient in extended can fault, as EOverflow when it passes the extended
 // range; an exponent beyond +-4932 gives the largest finite value or zero and a range error
 // that ParseAmount records in errno. Nothing here touches errno.
+//
+// The paths of ParseAmount, each with its domain, after the one scan (ScanAmount, every text):
+// 1. the forms without digits to scale: NoNumber and Zeros give the zero with the sign read,
+//    Infinity and NaN the signed infinity and quiet NaN (SignedZero and its neighbours below);
+//    no rounding;
+// 2. ScaleSmall, for a Digits scan with |E| <= 4932 and either 0 <= k <= 19 with M x 10^k below
+//    2^64 (the whole product, exact, rounded once to double) or -31 <= k <= -1 with M / 10^|k|
+//    more than kQuotientWindow units of its 64-bit significand away from a tie of 53 bits (the
+//    quotient from one product with a reciprocal, rounded to the nearest double: it lies
+//    between 10^-31 and 2^64, where no range rule applies);
+// 3. ScaleAmount and then NarrowAmount, for every other Digits scan, the quotients near a tie
+//    that path 2 gives back among them.
+// The scaling and narrowing rules are written twice, in the stages of path 3 and in ScaleSmall;
+// each names the other, and tests/core/scale_amount_test.cpp holds them against each other on
+// every class of ScaleSmall's domain and just outside it.
 #pragma once
 
 #include <bit>
@@ -13,6 +28,8 @@
 #include "core/detail/amount_division.h"
 #include "core/detail/assert.h"
 #include "core/detail/double_format.h"
+#include "core/detail/powers_of_ten.h"
+#include "core/detail/uint128.h"
 #include "core/detail/scan_amount.h"
 #include "core/extended.h"
 
@@ -42,6 +59,8 @@ struct NarrowedAmount {
 // The range rules from extended to double: infinities, NaNs and zeros pass; 2^1024 or more
 // gives infinity; the top binade [2^1023, 2^1024) is truncated toward zero; non-zero below
 // 2^-1074 gives zero; everything else is rounded to nearest, ties to even. Never fails.
+// ScaleSmall below applies the last of these rules itself on its domain, where none of the
+// others can apply; a change to them is a change to it too.
 NarrowedAmount NarrowAmount(Extended value);
 
 // The doubles that the non-digit forms of a scan stand for.
@@ -75,14 +94,42 @@ constexpr WholePowers MakeWholePowers() {
 }
 inline constexpr WholePowers kWholePowers = MakeWholePowers();
 
+// 2^127 / 10^n rounded up, for n = 1..31 from the table's 64-bit significand D of 10^n (so
+// 10^28 .. 10^31 as rounded there, as the division of ScaleAmount uses them): each lies in
+// (2^63, 2^64), since D > 2^63.
+struct Pow10Reciprocals {
+  std::uint64_t reciprocal[32];
+};
+constexpr Pow10Reciprocals MakePow10Reciprocals() {
+  Pow10Reciprocals out{};
+  for (int n = 1; n < 32; ++n) {
+    const WordQuotient q =
+        Uint128::FromWords(Extended::Format::kIntegerBit, 0).DivideBy(kPow10Small[n].significand);
+    out.reciprocal[n] = q.quotient + (q.remainder != 0 ? 1 : 0);
+  }
+  return out;
+}
+inline constexpr Pow10Reciprocals kPow10Reciprocals = MakePow10Reciprocals();
+
+// How near to a tie of the rounding to 53 bits ScaleSmall's quotient may come, in units of
+// its 64-bit significand, before it leaves the amount to the stages: below.
+inline constexpr std::uint64_t kQuotientWindow = 8;
+
 // The one fast path of ParseAmount, for a Digits scan whose scale k is small: M x 10^k when it
-// is a whole number below 2^64, or M / 10^|k| for |k| < 32, straight to double. Gives what
-// NarrowAmount(ScaleAmount(scanned).value) gives, or nothing outside those ranges: there the
-// scaling is exact or DivideByFixed, as ScaleAmount does it, and the value lies between
-// 10^-31 and 2^64, where none of NarrowAmount's range rules applies, only its rounding to
-// nearest. Inline, for the same reason as ScanAmount.
+// is a whole number below 2^64, or M / 10^|k| for |k| < 32 away from a tie of 53 bits,
+// straight to double. Gives what NarrowAmount(ScaleAmount(scanned).value) gives, or nothing
+// outside that domain. The whole product is exact in extended, as ScaleAmount forms it, and
+// rounds once. The quotient V = M / D lies between 10^-31 and 2^64, where none of
+// NarrowAmount's range rules applies, only its rounding to nearest; the stages round V to 64
+// bits (DivideByFixed) and then to 53, which is the rounding of V itself to 53 bits unless V
+// lies within half a unit of 64 bits of a tie of 53. Here V's 64-bit significand q comes from
+// the high word of the normalised M times the reciprocal of D (ProductHigh): the reciprocal's
+// rounding adds below one unit, the word takes up to three away, and the normalising shift
+// doubles both, so V lies in (q - 2, q + 6) units; wherever no tie lies within kQuotientWindow
+// units of q, V and q round alike, and V is more than half a unit from the tie. Near a tie it
+// gives nothing, and the stages decide. Inline, for the same reason as ScanAmount.
 [[gnu::always_inline]] inline std::optional<double> ScaleSmall(const ScannedAmount& scanned) {
-  PAVIK_ASSERT(scanned.form == AmountForm::Digits);
+  PAVIK_ASSERT(scanned.form == AmountForm::Digits && scanned.significand != 0);
   if (scanned.exponent < -kMaxExponent || scanned.exponent > kMaxExponent) return std::nullopt;
   const std::int32_t k = scanned.Scale();
   // A whole product below 2^64 is exact in extended, so it is rounded once, straight to
@@ -98,12 +145,29 @@ inline constexpr WholePowers kWholePowers = MakeWholePowers();
     }
     return scanned.negative ? -magnitude : magnitude;
   }
-  // M / 10^|k| for |k| < 32 lies between 10^-31 and 2^64: no range rule applies.
   if (k < 0 && k > -32) {
-    FpFlags flags;
-    const Extended quotient = detail::DivideByFixed(ExtendedFromUint64(scanned.significand),
-                                                    detail::kPow10Divisors.divisor[-k], flags);
-    const double magnitude = ToDouble(quotient, Rounding::Nearest, flags);
+    const int leading = std::countl_zero(scanned.significand);
+    const std::uint64_t product_high =
+        Uint128::ProductHigh(scanned.significand << leading, kPow10Reciprocals.reciprocal[-k]);
+    // The product lies in [2^126, 2^128): q from bit 127 or from bit 126, selected without a
+    // branch (a coin toss on data). A word that falls just short of 2^126 gives a q just short
+    // of 2^63, whose rounding carries into the exponent: the same encoding.
+    const std::uint64_t low_shift = (product_high >> 63) ^ 1;
+    const std::uint64_t q = product_high << low_shift;
+    if ((q & DoubleFormat::kExtraMask) - (DoubleFormat::kExtraHalf - kQuotientWindow) <
+        2 * kQuotientWindow) [[unlikely]] {
+      return std::nullopt;
+    }
+    const std::uint64_t kept =
+        (q >> DoubleFormat::kExtraBits) + ((q >> (DoubleFormat::kExtraBits - 1)) & 1u);
+    // V lies in [2^exponent, 2^(exponent + 1)); the integer bit in kept adds one to the field,
+    // and a carry out of it one more.
+    const int exponent = (63 - leading) - (kPow10Small[-k].BiasedExponent() - Extended::kBias) -
+                         static_cast<int>(low_shift);
+    const double magnitude =
+        std::bit_cast<double>((static_cast<std::uint64_t>(exponent + DoubleFormat::kBias - 1)
+                               << DoubleFormat::kFractionBits) +
+                              kept);
     return scanned.negative ? -magnitude : magnitude;
   }
   return std::nullopt;

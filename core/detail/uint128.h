@@ -1,7 +1,8 @@
 // Uint128: the 128-bit unsigned integer of the core's arithmetic, with the few operations it
 // needs: the full product of two 64-bit words, addition and subtraction modulo 2^128 (the
 // carry between the words included), shifts by 0 to 127 places, comparison, and the division
-// of a 128-bit value by a 64-bit divisor above its high word.
+// of a 128-bit value by a 64-bit divisor above its high word; and, for callers whose error
+// bound allows for it, the high word of a product to within two below (ProductHigh).
 //
 // Two implementations with one interface, both always compiled where they can be:
 // - PortableUint128: two 64-bit words in standard C++, for every compiler and processor;
@@ -64,6 +65,17 @@ class PortableUint128 {
     const std::uint64_t middle = (low_low >> 32) + (low_high & kLow32) + high_low;
     return FromWords(high_high + (low_high >> 32) + (middle >> 32),
                      (middle << 32) | (low_low & kLow32));
+  }
+
+  // The high word of a x b, or up to two less: three of the four 32 x 32-bit products, the
+  // low halves of the two middle ones dropped with the low one. What is left out is below
+  // 3 x 2^64, so the word lies in [high - 2, high]. For callers whose bound allows for it.
+  static constexpr std::uint64_t ProductHigh(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t a_high = a >> 32;
+    const std::uint64_t b_high = b >> 32;
+    const std::uint64_t a_low = a & 0xFFFFFFFFu;
+    const std::uint64_t b_low = b & 0xFFFFFFFFu;
+    return a_high * b_high + ((a_low * b_high) >> 32) + ((a_high * b_low) >> 32);
   }
 
   friend constexpr PortableUint128 operator+(PortableUint128 a, PortableUint128 b) {
@@ -158,6 +170,11 @@ class NativeUint128 {
 
   static constexpr NativeUint128 Product(std::uint64_t a, std::uint64_t b) {
     return Of(Word{a} * b);
+  }
+
+  // The high word of a x b, exact (the portable type's may be up to two less).
+  static constexpr std::uint64_t ProductHigh(std::uint64_t a, std::uint64_t b) {
+    return static_cast<std::uint64_t>((Word{a} * b) >> 64);
   }
 
   friend constexpr NativeUint128 operator+(NativeUint128 a, NativeUint128 b) {

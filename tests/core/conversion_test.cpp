@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -359,14 +360,43 @@ std::vector<double> Amounts(std::mt19937_64& random) {
   return out;
 }
 
-// Each conversion takes one fast path (lire to euro on integer significands from 2^-1000 to
-// below 2^56 lire, euro to lire through the inline extended arithmetic and the half-up rule on
-// the bits of v); the stage-by-stage functions do each step separately in extended. They must
-// never differ: on every binade and kind, near the ties, and at the edges of the fast path.
+// The fast path's domain, as conversion_steps.h states it: where it gives a result, that is
+// the stages' result; inside its range of magnitudes it gives one except within 12 x 2^-point
+// of a tie of t, where the stages decide. Returns whether it declined.
+bool CheckFastPath(Direction direction, double amount) {
+  const bool to_euro = direction == Direction::LireToEuro;
+  const std::optional<double> fast =
+      to_euro ? ConvertLireToEuroFast(amount) : ConvertEuroToLireFast(amount);
+  const Result staged = Capture([&] {
+    return to_euro ? ConvertLireToEuroSteps(amount).euro : ConvertEuroToLireSteps(amount).lire;
+  });
+  const char* name = to_euro ? "lire to euro of " : "euro to lire of ";
+  if (fast) {
+    EXPECT_EQ((Result{Bits(*fast), Kind::None, ""}), staged) << name << std::hexfloat << amount;
+    return false;
+  }
+  const double magnitude = std::fabs(amount);
+  const bool in_range = to_euro ? magnitude >= 0x1p-1000 && magnitude < 0x1p53
+                                : magnitude >= 0x1p-22 && magnitude < 0x1p38;
+  if (in_range) {
+    const RoundingSteps rounding =
+        to_euro ? ConvertLireToEuroSteps(amount).rounding : ConvertEuroToLireSteps(amount).rounding;
+    const int point = (to_euro ? 56 : 41) - std::ilogb(amount);
+    EXPECT_LT(std::fabs(rounding.d - 0.5), std::ldexp(12.0, -point))
+        << name << std::hexfloat << amount << ": declined away from a tie";
+  }
+  return true;
+}
+
+// Each conversion takes one fast path, from the high word of one product, and the stages
+// wherever it gives nothing; the stage-by-stage functions do each step separately in extended.
+// They must never differ: on every binade and kind, near the ties, and at the edges of the
+// fast path's range.
 TEST(Shortcuts, SameAsTheStages) {
   std::mt19937_64 random(1999);
   std::vector<double> amounts = Amounts(random);
-  for (const double edge : {0x1p-1000, 0x1p56, 0x1p41, 0x1p52, 0x1p-1022, 0x1p-1074}) {
+  for (const double edge :
+       {0x1p-1000, 0x1p-7, 0x1p53, 0x1p-22, 0x1p38, 0x1p41, 0x1p52, 0x1p56, 0x1p-1022, 0x1p-1074}) {
     for (const double amount : {std::nextafter(edge, 0.0), edge, std::nextafter(edge, 1e300)}) {
       amounts.push_back(amount);
       amounts.push_back(-amount);
@@ -379,7 +409,47 @@ TEST(Shortcuts, SameAsTheStages) {
     ASSERT_EQ(Capture([&] { return ConvertEuroToLire(amount); }),
               Capture([&] { return ConvertEuroToLireSteps(amount).lire; }))
         << "euro to lire of " << amount << " (" << std::hex << Bits(amount) << ")";
+    CheckFastPath(Direction::LireToEuro, amount);
+    CheckFastPath(Direction::EuroToLire, amount);
   }
+}
+
+// Through the window around the ties: amounts 24 units in the last place either side of the
+// one nearest to each tie r + 1/2 of t, in every binade of the fast path's range. Each unit
+// moves t by less than one unit of 2^-point, so every step of the window is met, and so are
+// both of its sides.
+TEST(Shortcuts, AcrossTheTieWindows) {
+  std::mt19937_64 random(2024);
+  int declined = 0;
+  int decided = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const int binary_digits = static_cast<int>(random() % 48) + 1;  // r below 2^48
+    const auto whole = static_cast<double>((random() >> (64 - binary_digits)) | 1u);
+    const double tie = whole + 0.5;
+    for (const Direction direction : {Direction::LireToEuro, Direction::EuroToLire}) {
+      const bool to_euro = direction == Direction::LireToEuro;
+      const double centre = to_euro ? tie / 100 * EuroRate : tie / EuroRate;
+      for (const double sign : {1.0, -1.0}) {
+        const std::uint64_t bits = Bits(sign * centre);
+        for (std::int64_t step = -24; step <= 24; ++step) {
+          const double amount = std::bit_cast<double>(bits + static_cast<std::uint64_t>(step));
+          const Result whole_call = Capture(
+              [&] { return to_euro ? ConvertLireToEuro(amount) : ConvertEuroToLire(amount); });
+          const Result staged = Capture([&] {
+            return to_euro ? ConvertLireToEuroSteps(amount).euro
+                           : ConvertEuroToLireSteps(amount).lire;
+          });
+          ASSERT_EQ(whole_call, staged)
+              << (to_euro ? "lire to euro of " : "euro to lire of ") << std::hexfloat << amount;
+          (CheckFastPath(direction, amount) ? declined : decided) += 1;
+        }
+      }
+    }
+  }
+  // The sweep reaches both sides of the window: the amounts that the stages decide, and the
+  // ones the fast path decides right beside them.
+  EXPECT_GT(declined, 0);
+  EXPECT_GT(decided, declined);
 }
 
 // Every whole number of cents r up to 300,000, and a spread of larger ones up to 2^52, as the

@@ -50,11 +50,15 @@ TEST(ScalePower, ExactUpTo27) {
 // ParseAmount's one fast path, ScaleSmall, against the stages it stands in for, on every class
 // of its domain and just outside it: M from 1 to 10^19 - 1 with the 2^53 and 2^64 edges of
 // the whole products, every scale from -40 to 30, both signs. Where it gives a value it must
-// be the stages' bits without a range error, and it must give one wherever its domain says.
+// be the stages' bits without a range error, and it must give one wherever its domain says:
+// everywhere in its ranges of scales but for the quotients whose 64-bit value lies within a
+// few units of a tie of 53 bits (there the order of the two roundings matters). Enough
+// quotients are drawn that each scale meets that window and both of its sides.
 TEST(ScaleSmall, SameAsTheStagesOverItsDomain) {
   using detail::AmountForm;
   using detail::ScannedAmount;
   std::mt19937_64 random(2002);
+  int declined = 0;
   for (std::int32_t k = -40; k <= 30; ++k) {
     std::vector<std::uint64_t> significands = {1,
                                                9,
@@ -73,7 +77,12 @@ TEST(ScaleSmall, SameAsTheStagesOverItsDomain) {
         if (m >= 1 && m <= 9999999999999999999u) significands.push_back(m);
       }
     }
-    for (int i = 0; i < 200; ++i) significands.push_back(random() % 9999999999999999999u + 1);
+    const int draws = k < 0 && k > -32 ? 3000 : 200;
+    for (int i = 0; i < draws; ++i) {
+      // Every length of M, from one digit to nineteen.
+      const std::uint64_t m = random() % 9999999999999999999u + 1;
+      significands.push_back(i % 2 == 0 ? m : (m >> (random() % 60)) + 1);
+    }
     for (const std::uint64_t m : significands) {
       for (const bool negative : {false, true}) {
         ScannedAmount scanned;
@@ -84,17 +93,51 @@ TEST(ScaleSmall, SameAsTheStagesOverItsDomain) {
         scanned.point = 1;
         scanned.exponent = k;  // so that the scale is k itself
         ASSERT_EQ(scanned.Scale(), k);
-        const bool in_domain =
+        const bool in_range =
             (k >= 0 && k < 20 && m <= ~std::uint64_t{0} / power) || (k < 0 && k > -32);
         const std::optional<double> fast = detail::ScaleSmall(scanned);
-        ASSERT_EQ(fast.has_value(), in_domain) << m << "e" << k;
-        if (!fast) continue;
         const detail::ScaledAmount scaled = detail::ScaleAmount(scanned);
         const detail::NarrowedAmount narrowed = detail::NarrowAmount(scaled.value);
+        if (!fast) {
+          ASSERT_TRUE(!in_range || k < 0) << m << "e" << k << ": a whole product declined";
+          if (in_range) {
+            // The stages' 64-bit quotient lies within 15 units of a tie of 53 bits.
+            const auto distance =
+                static_cast<std::int64_t>(scaled.value.significand & 0x7FFu) - 0x400;
+            ASSERT_LE(distance < 0 ? -distance : distance, 15) << m << "e" << k;
+            ++declined;
+          }
+          continue;
+        }
+        ASSERT_TRUE(in_range) << m << "e" << k;
         EXPECT_FALSE(scaled.range_error || narrowed.range_error) << m << "e" << k;
         ASSERT_EQ(std::bit_cast<std::uint64_t>(*fast), std::bit_cast<std::uint64_t>(narrowed.value))
             << (negative ? "-" : "") << m << "e" << k;
       }
+    }
+  }
+  EXPECT_GT(declined, 0);
+}
+
+// An exponent beyond +-4932 is a range rule of the stages whatever the scale: the text
+// "0.<5000 zeros>1e5000" has k = -1, but its E puts it out of ScaleSmall's domain, and the
+// stages give the largest finite value or zero with a range error.
+TEST(ScaleSmall, LeavesEveryExponentOutOfRangeToTheStages) {
+  using detail::AmountForm;
+  using detail::ScannedAmount;
+  for (const std::int32_t exponent : {4933, -4933, 5000, -5000, 100000, -100000}) {
+    for (const std::int32_t k : {-1, 0, 1, 19}) {
+      ScannedAmount scanned;
+      scanned.form = AmountForm::Digits;
+      scanned.significand = 5;
+      scanned.digit_count = 1;
+      scanned.point = k - exponent + 1;
+      scanned.exponent = exponent;
+      ASSERT_EQ(scanned.Scale(), k);
+      EXPECT_FALSE(detail::ScaleSmall(scanned).has_value()) << "5 x 10^" << k << ", E " << exponent;
+      const detail::ScaledAmount scaled = detail::ScaleAmount(scanned);
+      EXPECT_TRUE(scaled.range_error) << exponent;
+      EXPECT_EQ(scaled.value, exponent > 0 ? ExtendedMaxFinite(false) : ExtendedZero(false));
     }
   }
 }

@@ -94,6 +94,10 @@ TEST(PortableUint128, OperationsAgreeWithEachOther) {
       ASSERT_EQ(P::Product(a, b + 1), product + a) << a << " " << b;
     }
     ASSERT_EQ(product + a - a, product);
+    // The high word alone, to within two below.
+    const std::uint64_t high = P::ProductHigh(a, b);
+    ASSERT_LE(high, product.High()) << a << " " << b;
+    ASSERT_GE(high + 2, product.High()) << a << " " << b;
     // n = q d + r with r < d, for every divisor above the high word.
     const std::uint64_t divisor = b == 0 ? 1 : b;
     const P numerator = P::FromWords(Word(random) % divisor, Word(random));
@@ -133,6 +137,7 @@ TEST(PortableUint128, SameBitsAsTheNativeType) {
     const N nb = N::FromWords(words[2], words[3]);
     const int count = static_cast<int>(random() % 128);
     ASSERT_TRUE(Same(P::Product(words[0], words[2]), N::Product(words[0], words[2])));
+    ASSERT_EQ(N::ProductHigh(words[0], words[2]), N::Product(words[0], words[2]).High());
     ASSERT_TRUE(Same(pa + pb, na + nb));
     ASSERT_TRUE(Same(pa - pb, na - nb));
     ASSERT_TRUE(Same(~pa, ~na));
@@ -154,6 +159,11 @@ TEST(PortableUint128, SameBitsAsTheNativeType) {
 }
 
 #endif
+
+// What ProductHigh leaves out: all ones squared, whose high word is 2^64 - 2, comes out one
+// below it.
+static_assert(P::ProductHigh(kAllOnes, kAllOnes) == kAllOnes - 2);
+static_assert(P::Product(kAllOnes, kAllOnes).High() == kAllOnes - 1);
 
 // Usable at compile time, as the core's tables need.
 static_assert(P::Product(kAllOnes, kAllOnes) == P::FromWords(kAllOnes - 1, 1));
