@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace pavik::cli {
 
@@ -15,6 +16,17 @@ class TextBuffer {
  public:
   TextBuffer() = default;
   explicit TextBuffer(std::size_t capacity) { Reserve(capacity); }
+  // A moved-from buffer is empty and holds no bytes.
+  TextBuffer(TextBuffer&& other) noexcept
+      : bytes_(std::move(other.bytes_)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  TextBuffer& operator=(TextBuffer&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    return *this;
+  }
 
   // The text becomes `text`.
   TextBuffer& operator=(std::string_view text) {
