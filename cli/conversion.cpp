@@ -227,27 +227,38 @@ class LinesConversion {
     errors_.TryFlush();
   }
 
-  // On a worker: touches nothing but `piece` (and reads the settings and the input).
+  // On a worker: touches nothing but `piece` (and reads the settings and the input). The
+  // lines are converted into locals of this thread's own and stored into the piece once at
+  // the end: the pieces lie side by side, and a field written on every line would share its
+  // cache line with the neighbour that another worker is filling at the same time.
   void ConvertPiece(Piece& piece) const {
-    piece.text.Clear();
-    piece.text.Reserve(std::min(2 * piece.lines.size(), kPieceTextLimit) + 4096);
-    piece.faults.clear();
-    piece.messages.clear();
-    piece.line_count = 0;
-    piece.rest = {};
+    TextBuffer text = std::move(piece.text);
+    std::vector<PieceFault> faults = std::move(piece.faults);
+    std::string messages = std::move(piece.messages);
+    text.Clear();
+    text.Reserve(std::min(2 * piece.lines.size(), kPieceTextLimit) + 4096);
+    faults.clear();
+    messages.clear();
+    std::uint64_t line_count = 0;
+    std::string_view rest;
     std::string message;
     LineCutter cutter(piece.lines, input_.Keep());
     while (const auto line = cutter.Next()) {
-      if (!ConvertTo<kDirection>(converter_, *line, piece.text, message)) [[unlikely]] {
-        piece.faults.push_back({piece.line_count, piece.messages.size(), message.size()});
-        piece.messages += message;
+      if (!ConvertTo<kDirection>(converter_, *line, text, message)) [[unlikely]] {
+        faults.push_back({line_count, messages.size(), message.size()});
+        messages += message;
       }
-      ++piece.line_count;
-      if (piece.text.Size() >= kPieceTextLimit) [[unlikely]] {
-        piece.rest = cutter.Rest();
+      ++line_count;
+      if (text.Size() >= kPieceTextLimit) [[unlikely]] {
+        rest = cutter.Rest();
         break;
       }
     }
+    piece.text = std::move(text);
+    piece.faults = std::move(faults);
+    piece.messages = std::move(messages);
+    piece.line_count = line_count;
+    piece.rest = rest;
   }
 
   const AmountConverter& converter_;
