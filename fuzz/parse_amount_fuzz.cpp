@@ -8,9 +8,10 @@
 // 32,827 characters long.
 //
 // Each fast path is also held against the stages it stands in for, on the same inputs:
-// - ScaleSmall against ScaleAmount and NarrowAmount, on the scan of every text: the same bits
-//   without a range rule where it gives a value, and a value everywhere in its domain but near
-//   a tie of a quotient, measured exactly here;
+// - ScaleSmall against ScaleAmount and NarrowAmount, on the scan of every text and on a scan
+//   made from the input's first 9 bytes (M and k): the same bits without a range rule where it
+//   gives a value, and a value everywhere in its domain but near a tie of a quotient, measured
+//   exactly here;
 // - both conversions' fast paths against their stages, on every amount read from a text and on
 //   the input's first 8 bytes taken as a double (so that every exponent, denormal, infinity and
 //   NaN payload is met): the same bits or the same fault from the whole conversion and the
@@ -86,10 +87,15 @@ std::optional<double> Check(std::string_view text) {
 // ScaleSmall's domain and decline window, as its header states them: |E| <= 4932, and a whole
 // product M x 10^k below 2^64 for 0 <= k <= 19 (never declined), or a quotient for
 // -31 <= k <= -1, declined only near a tie (fuzz/quotient_tie_distance.h).
-void CheckScaleSmall(std::string_view text) {
+void CheckScaleSmall(const pavik::detail::ScannedAmount& scanned, std::string_view text) {
   using namespace pavik::detail;
-  const ScannedAmount scanned = ScanAmount(text);
   if (scanned.form != AmountForm::Digits) return;
+  const auto fail = [&](const char* what) {
+    std::fprintf(stderr, "M = %llu, E = %d, k = %d\n",
+                 static_cast<unsigned long long>(scanned.significand), scanned.exponent,
+                 scanned.Scale());
+    Mismatch(text, what);
+  };
   const std::optional<double> fast = ScaleSmall(scanned);
   bool overflow = false;
   ScaledAmount scaled;
@@ -111,19 +117,19 @@ void CheckScaleSmall(std::string_view text) {
   }
   const bool quotient = exponent_in_range && k >= -31 && k <= -1;
   if (fast) {
-    if (!whole && !quotient) Mismatch(text, "ScaleSmall gave a value outside its domain");
+    if (!whole && !quotient) fail("ScaleSmall gave a value outside its domain");
     if (overflow || scaled.range_error || narrowed.range_error) {
-      Mismatch(text, "ScaleSmall gave a value where the stages meet a range rule");
+      fail("ScaleSmall gave a value where the stages meet a range rule");
     }
     if (Bits(*fast) != Bits(narrowed.value)) {
       std::fprintf(stderr, "ScaleSmall %a (%016llX), stages %a (%016llX)\n", *fast,
                    static_cast<unsigned long long>(Bits(*fast)), narrowed.value,
                    static_cast<unsigned long long>(Bits(narrowed.value)));
-      Mismatch(text, "ScaleSmall differs from the stages");
+      fail("ScaleSmall differs from the stages");
     }
     return;
   }
-  if (whole) Mismatch(text, "ScaleSmall declined a whole product below 2^64");
+  if (whole) fail("ScaleSmall declined a whole product below 2^64");
   if (quotient) {
     const pavik::reference::QuotientTieDistance distance =
         pavik::reference::MeasureQuotientTieDistance(scanned.significand, -k);
@@ -132,7 +138,7 @@ void CheckScaleSmall(std::string_view text) {
                    static_cast<long long>(distance.units),
                    static_cast<unsigned long long>(distance.remainder),
                    static_cast<unsigned long long>(distance.divisor));
-      Mismatch(text, "ScaleSmall declined a quotient away from a tie");
+      fail("ScaleSmall declined a quotient away from a tie");
     }
   }
 }
@@ -269,7 +275,7 @@ void CheckConversions(double amount) {
 // both conversions on the amount read.
 void CheckText(std::string_view text) {
   const std::optional<double> amount = Check(text);
-  CheckScaleSmall(text);
+  CheckScaleSmall(pavik::detail::ScanAmount(text), text);
   if (amount) CheckConversions(*amount);
 }
 
@@ -288,6 +294,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double raw;
     std::memcpy(&raw, data, sizeof raw);
     CheckConversions(raw);
+  }
+  if (size >= sizeof(std::uint64_t) + 1) {
+    // The same 8 bytes as M (1 to 10^19 - 1, any scan's) and the next byte as the scale k,
+    // -64 to 63: ScaleSmall meets every significand, not only those that texts reach.
+    std::uint64_t raw;
+    std::memcpy(&raw, data, sizeof raw);
+    pavik::detail::ScannedAmount scanned;
+    scanned.form = pavik::detail::AmountForm::Digits;
+    scanned.negative = (data[8] & 0x80u) != 0;
+    scanned.significand = raw % 9999999999999999999u + 1;
+    scanned.digit_count = 1;
+    scanned.point = 1;
+    scanned.exponent = static_cast<std::int32_t>(data[8] & 0x7Fu) - 64;  // so that k = E
+    CheckScaleSmall(scanned, std::string_view(bytes, sizeof raw + 1));
   }
 
   if (size >= 3 && data[0] == 0x01) {
