@@ -9,10 +9,13 @@
 //    Infinity and NaN the signed infinity and quiet NaN (SignedZero and its neighbours below);
 //    no rounding;
 // 2. ScaleSmall, for a Digits scan with |E| <= 4932 and either 0 <= k <= 19 with M x 10^k below
-//    2^64 (the whole product, exact, rounded once to double) or -31 <= k <= -1 with M / 10^|k|
-//    more than kQuotientWindow units of its 64-bit significand away from a tie of 53 bits (the
-//    quotient from one product with a reciprocal, rounded to the nearest double: it lies
-//    between 10^-31 and 2^64, where no range rule applies);
+//    2^64 (the whole product, exact, rounded once to double) or -31 <= k <= -1 with q, the
+//    64-bit significand of M / 10^|k| that it takes from one product with a reciprocal, more
+//    than kQuotientWindow units away from a tie of 53 bits (q rounded to the nearest double: the
+//    quotient lies between 10^-31 and 2^64, where no range rule applies). The window is q's:
+//    q lies in (V - 6, V + 2) units of the exact quotient V, so V is taken wherever it lies
+//    kQuotientWindow + 2 units or more below a tie or kQuotientWindow + 6 or more above one,
+//    and may be given back nearer (3.252 is, with V 8.2 units below its tie);
 // 3. ScaleAmount and then NarrowAmount, for every other Digits scan, the quotients near a tie
 //    that path 2 gives back among them.
 // The scaling and narrowing rules are written twice, in the stages of path 3 and in ScaleSmall;

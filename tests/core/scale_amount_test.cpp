@@ -11,6 +11,7 @@
 #include "core/detail/powers_of_ten.h"
 #include "core/detail/scale_amount.h"
 #include "core/extended.h"
+#include "fuzz/quotient_tie_distance.h"
 
 namespace pavik {
 namespace {
@@ -105,6 +106,9 @@ TEST(ScaleSmall, SameAsTheStagesOverItsDomain) {
             const auto distance =
                 static_cast<std::int64_t>(scaled.value.significand & 0x7FFu) - 0x400;
             ASSERT_LE(distance < 0 ? -distance : distance, 15) << m << "e" << k;
+            ASSERT_TRUE(
+                reference::WithinGiveBackWindow(reference::MeasureQuotientTieDistance(m, -k)))
+                << m << "e" << k;
             ++declined;
           }
           continue;
@@ -117,6 +121,28 @@ TEST(ScaleSmall, SameAsTheStagesOverItsDomain) {
     }
   }
   EXPECT_GT(declined, 0);
+}
+
+// The window in which ScaleSmall gives a quotient back is its own q's, not the exact V's: an
+// everyday amount, 3.252, is given back with V more than kQuotientWindow units from its tie,
+// and the stages then decide it.
+TEST(ScaleSmall, GivesBackByItsOwnQuotient) {
+  detail::ScannedAmount scanned;
+  scanned.form = detail::AmountForm::Digits;
+  scanned.significand = 3252;
+  scanned.digit_count = 4;
+  scanned.point = 1;
+  ASSERT_EQ(scanned.Scale(), -3);
+  // V = tie - 9 + 0.808 units: more than kQuotientWindow below the tie.
+  const reference::QuotientTieDistance distance =
+      reference::MeasureQuotientTieDistance(scanned.significand, 3);
+  EXPECT_EQ(distance.units, -9);
+  EXPECT_GT(distance.remainder, 0u);
+  EXPECT_FALSE(detail::ScaleSmall(scanned).has_value());
+  EXPECT_TRUE(reference::WithinGiveBackWindow(distance));
+  EXPECT_EQ(
+      std::bit_cast<std::uint64_t>(detail::NarrowAmount(detail::ScaleAmount(scanned).value).value),
+      std::bit_cast<std::uint64_t>(3.252));
 }
 
 // An exponent beyond +-4932 is a range rule of the stages whatever the scale: the text
