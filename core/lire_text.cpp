@@ -23,7 +23,8 @@ constexpr double kMoneyLimit = 1e18;  // from here on the amount takes the scien
 
 // The number text of the money form: `point` digits (those of `digits`, then zeros) split
 // into groups from the left, the first of ((point - 1) mod 3) + 1 digits and every later one
-// of three; the single digit "0" when point is 0 or less.
+// of three; the single digit "0" when point is 0 or less. WholeNumber below writes the same
+// groups for the whole amounts below 10^18; a change to the grouping goes into both.
 struct DigitsNumber {
   std::string_view digits;
   int point;
@@ -66,7 +67,7 @@ constexpr DigitGroups kDigitGroups = MakeDigitGroups();
 // The number text of a whole number below 10^18: its eighteen digits as six groups, each
 // a mark and three digits, stored at fixed places; the text is their last `Length()` bytes,
 // which begin with the first significant digit, since the first group's leading zeros and
-// its mark come before it.
+// its mark come before it. The grouping is DigitsNumber's, which writes every other amount.
 struct WholeNumber {
   std::uint64_t value;
 
