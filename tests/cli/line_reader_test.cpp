@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -286,9 +287,10 @@ TEST(LineReaderTest, WithALimitALongLineIsHandedOutBeforeItEnds) {
   }
 }
 
-// A caller converts one chunk's lines while the next chunk is read: the views of a chunk stay
-// as they were through the Refill after it, whatever that Refill moves or grows.
-TEST(LineReaderTest, LinesStayValidThroughTheNextRefill) {
+// A caller converts the lines of some chunks while the next chunks are read: the views of a
+// chunk stay as they were through the Refills after it, one fewer than the reader's buffers,
+// whatever those Refills move or grow.
+TEST(LineReaderTest, LinesStayValidWhileTheRingComesRound) {
   std::string input;
   std::vector<std::string> expected;
   for (int i = 0; i < 3000; ++i) {
@@ -296,26 +298,37 @@ TEST(LineReaderTest, LinesStayValidThroughTheNextRefill) {
         std::string(static_cast<std::size_t>(i % 50), static_cast<char>('a' + i % 26)) +
         std::to_string(i));
     input += expected.back() + (i % 5 == 0 ? "\r\n" : "\n");
-  }
-  input += std::string(20000, '7') + "\n";  // a line longer than the chunk: the buffers grow
-  expected.push_back(std::string(20000, '7'));
-  for (const std::size_t chunk : std::vector<std::size_t>{7, 64, 1000}) {
-    SCOPED_TRACE(chunk);
-    const Fd file = FileWith(input);
-    LineReader reader(file.get(), chunk);
-    std::vector<std::string_view> previous;
-    std::vector<std::string> lines;
-    bool more = true;
-    while (more) {
-      more = reader.Refill();
-      for (const std::string_view line : previous) lines.emplace_back(line);
-      previous.clear();
-      if (!more) break;
-      LineCutter cutter(reader.TakeWholeLines(), reader.Keep());
-      while (const auto line = cutter.Next()) previous.push_back(*line);
-      while (const auto line = reader.NextLine()) previous.push_back(*line);
+    // Lines longer than the chunk: the buffers grow, one after another.
+    if (i % 1000 == 500) {
+      expected.push_back(std::string(20000 + static_cast<std::size_t>(i), '7'));
+      input += expected.back() + "\n";
     }
-    EXPECT_EQ(lines, expected);
+  }
+  for (const std::size_t buffers : std::vector<std::size_t>{2, 3, 5}) {
+    for (const std::size_t chunk : std::vector<std::size_t>{7, 64, 1000}) {
+      SCOPED_TRACE("buffers " + std::to_string(buffers) + ", chunk " + std::to_string(chunk));
+      const Fd file = FileWith(input);
+      LineReader reader(file.get(), chunk, LineReader::kWholeLines, buffers);
+      EXPECT_EQ(reader.Buffers(), buffers);
+      std::deque<std::vector<std::string_view>> held;  // the views of the last chunks, oldest first
+      std::vector<std::string> lines;
+      bool more = true;
+      while (more) {
+        more = reader.Refill();
+        // The oldest chunk's views have lived through buffers - 1 Refills; at the end, all.
+        while (held.size() == buffers - 1 || (!more && !held.empty())) {
+          for (const std::string_view line : held.front()) lines.emplace_back(line);
+          held.pop_front();
+        }
+        if (!more) break;
+        std::vector<std::string_view> chunk_lines;
+        LineCutter cutter(reader.TakeWholeLines(), reader.Keep());
+        while (const auto line = cutter.Next()) chunk_lines.push_back(*line);
+        while (const auto line = reader.NextLine()) chunk_lines.push_back(*line);
+        held.push_back(std::move(chunk_lines));
+      }
+      EXPECT_EQ(lines, expected);
+    }
   }
 }
 
