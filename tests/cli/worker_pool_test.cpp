@@ -97,8 +97,11 @@ TEST(WorkerPoolTest, CloseDropsWhatIsNotTakenAndWaitsForWhatRuns) {
     };
     pool.Open(slow);
     pool.Add(200);
-    if (workers > 1) {
-      while (started.load() == 0) std::this_thread::yield();
+    // Close while the threads are in their first tasks (a pool that the system gave no
+    // threads, as under WebAssembly, has none running).
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (workers > 1 && started.load() == 0 && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::yield();
     }
     pool.Close();
     EXPECT_EQ(running.load(), 0) << "a task still ran after Close";
