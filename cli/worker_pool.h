@@ -2,11 +2,12 @@
 //
 // Open(job) begins a stream; each Add(count) makes the next `count` tasks ready, numbered on
 // from 0, and job(i) is then called once for each task i: on one of the pool's threads, or on
-// the caller while it waits (WaitFor). Tasks are taken in their order. WaitFor(i) returns once every task up to i has returned; what they wrote is
-// then visible to the caller. The first exception that a task let out is thrown again by
-// WaitFor once the tasks it waits for have ended. Close ends the stream: tasks not taken yet
-// are dropped and those running are waited for, so that a caller leaving by an exception can
-// let go of what the tasks use. Run(count, job) is a stream of `count` tasks all waited for.
+// the caller while it waits (WaitFor). Tasks are taken in their order. WaitFor(i) returns once
+// every task up to i has returned; what they wrote is then visible to the caller. The first
+// exception that a task let out is thrown again by WaitFor once the tasks it waits for have
+// ended. Close ends the stream: tasks not taken yet are dropped and those running are waited
+// for, so that a caller leaving by an exception can let go of what the tasks use.
+// Run(count, job) is a stream of `count` tasks all waited for.
 //
 // The threads are started by the first Add, as many as the pool was given beside the caller;
 // where the system refuses one (no threads at all, as under WebAssembly without them, or an
