@@ -91,6 +91,7 @@ struct PieceFault {
 // thread fills the one beside it.
 struct alignas(64) Piece {
   std::string_view lines;
+  std::uint64_t turn = 0;  // the reader's turn when the lines were taken
   // Written by the worker, once, at the end.
   TextBuffer text;  // the result lines
   std::vector<PieceFault> faults;
@@ -116,8 +117,8 @@ constexpr std::size_t kErrorsHeld = std::size_t{1} << 16;
 // the chunks and hands out each as a piece, while the ring has a free place and more input is
 // there at once; it writes the pieces in their order as soon as the oldest has ended; and when
 // the ring is full it converts pieces itself or waits for the oldest. A piece keeps its lines
-// in the reader's buffer, which the reader fills again only after as many chunks as the ring
-// has places.
+// in the reader's buffer, so the oldest is written before the reader comes round to its buffer
+// again.
 template <Direction kDirection>
 class LinesConversion {
  public:
@@ -146,7 +147,7 @@ class LinesConversion {
         WaitForOldest();
         continue;
       }
-      if (InFlight() == pieces_.size() && InFlight() > 0) {
+      if (InFlight() > 0 && (InFlight() == pieces_.size() || OldestBufferIsNext())) {
         WaitForOldest();
         continue;
       }
@@ -178,6 +179,7 @@ class LinesConversion {
       }
       Piece& piece = pieces_[added_ % pieces_.size()];
       piece.lines = whole;
+      piece.turn = input_.Turn();
       // The unfinished line (there is at most one) is taken while its view is valid and
       // converted after the piece.
       piece.holding_line = false;
@@ -204,6 +206,11 @@ class LinesConversion {
 
  private:
   std::size_t InFlight() const { return added_ - written_; }
+
+  // The next Refill may read into the buffer that holds the lines of the oldest piece.
+  bool OldestBufferIsNext() const {
+    return pieces_[written_ % pieces_.size()].turn + input_.Buffers() <= input_.Turn() + 1;
+  }
 
   [[gnu::always_inline]] void ConvertLine(std::string_view line) {
     ++line_number_;

@@ -116,6 +116,7 @@ bool LineReader::Refill() {
     std::swap(buffer_, spare.bytes);
     std::swap(capacity_, spare.capacity);
     next_ = next_ + 1 == others_.size() ? 0 : next_ + 1;
+    ++turn_;
     end_ = rest;
     begin_ = 0;
   } else if (capacity_ < wanted) {

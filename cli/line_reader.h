@@ -171,6 +171,13 @@ class LineReader {
   // The buffers of the ring.
   std::size_t Buffers() const { return others_.size() + 1; }
 
+  // How often a Refill has moved on to the next buffer of the ring. The lines handed out at
+  // turn t stay valid while the turn is below t + Buffers(): a caller that keeps them must not
+  // call Refill at turn t + Buffers() - 1. (A Refill moves on once anything of the buffer has
+  // been handed out or left out, such as the white space before a line, so the turns may run
+  // ahead of the chunks that gave lines.)
+  std::uint64_t Turn() const { return turn_; }
+
   // Every complete line already read, as one text of whole lines (each ending "\n", empty
   // when there are none), handed out at once: NextLine goes on after the last of them. Valid
   // as long as NextLine's lines are.
@@ -196,6 +203,7 @@ class LineReader {
   // next one to read into is others_[next_], which the current one then takes the place of.
   std::vector<Buffer> others_;
   std::size_t next_ = 0;
+  std::uint64_t turn_ = 0;
   std::size_t begin_ = 0;    // first byte not yet handed out
   std::size_t end_ = 0;      // one past the last byte read
   std::size_t scanned_ = 0;  // bytes after begin_ known to hold no "\n"
