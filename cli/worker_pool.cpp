@@ -109,16 +109,16 @@ WorkerPool::~WorkerPool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void WorkerPool::StartThreads() {
-  started_ = true;
-  threads_.reserve(workers_ - 1);
-  for (unsigned i = 1; i < workers_; ++i) {
+std::size_t WorkerPool::StartThreads(std::size_t count) {
+  std::size_t started = 0;
+  for (; started < count && !refused_ && threads_.size() + 1 < workers_; ++started) {
     try {
       threads_.emplace_back([shared = shared_.get()] { shared->Serve(); });
     } catch (const std::system_error&) {
-      break;  // the threads started so far do the work
+      refused_ = true;  // the threads started so far do the work
     }
   }
+  return started;
 }
 
 void WorkerPool::Open(const std::function<void(std::size_t)>& job) {
@@ -128,13 +128,15 @@ void WorkerPool::Open(const std::function<void(std::size_t)>& job) {
 
 void WorkerPool::Add(std::size_t count) {
   if (count == 0) return;
-  if (!started_ && workers_ > 1) StartThreads();
   Shared& shared = *shared_;
   {
     const std::lock_guard<std::mutex> lock(shared.mutex);
     shared.added += count;
     shared.added_hint.store(shared.added, std::memory_order_relaxed);
   }
+  // A new thread for each new task, until the pool has them all: the system places a new
+  // thread on an idle processor, where it may place a woken one on the waker's and share it.
+  if (StartThreads(count) == count) return;
   // Outside the lock: a woken thread does not at once have to wait for the lock again.
   if (threads_.empty()) return;
   if (count == 1) {

@@ -9,11 +9,12 @@
 // for, so that a caller leaving by an exception can let go of what the tasks use.
 // Run(count, job) is a stream of `count` tasks all waited for.
 //
-// The threads are started by the first Add, as many as the pool was given beside the caller;
-// where the system refuses one (no threads at all, as under WebAssembly without them, or an
-// address-space limit), the pool goes on with those it has, down to the caller alone. A thread
-// that finds no task ready looks again for a few tens of microseconds before it sleeps, so
-// that a task added soon after is taken at once; between streams the threads sleep.
+// The threads are started as tasks are added, one for each, up to as many as the pool was
+// given beside the caller; where the system refuses one (no threads at all, as under
+// WebAssembly without them, or an address-space limit), the pool goes on with those it has,
+// down to the caller alone. A thread that finds no task ready looks again for a few tens of
+// microseconds before it sleeps, so that a task added soon after is taken at once; between
+// streams the threads sleep.
 #pragma once
 
 #include <cstddef>
@@ -50,10 +51,11 @@ class WorkerPool {
  private:
   struct Shared;
 
-  void StartThreads();
+  // Starts up to `count` more threads; returns how many it started.
+  std::size_t StartThreads(std::size_t count);
 
   unsigned workers_;
-  bool started_ = false;
+  bool refused_ = false;  // the system refused a thread: no more are tried
   std::unique_ptr<Shared> shared_;
   std::vector<std::thread> threads_;
 };
