@@ -84,85 +84,134 @@ struct PieceFault {
   std::size_t message_length;
 };
 
-// A part of a chunk's whole lines, converted on one worker into texts of its own, which the
-// caller then writes in the order of the pieces.
-struct Piece {
+// The whole lines of one chunk, converted on a worker into texts of its own, which the
+// calling thread then writes in the order of the pieces. A piece is a place in a ring that is
+// filled again once it is written, so that its texts keep their memory from one use to the
+// next. Each lies on cache lines of its own: a worker stores into its piece while the calling
+// thread fills the one beside it.
+struct alignas(64) Piece {
   std::string_view lines;
+  std::uint64_t turn = 0;  // the reader's turn when the lines were taken
+  // Written by the worker, once, at the end.
   TextBuffer text;  // the result lines
   std::vector<PieceFault> faults;
   std::string messages;
   std::uint64_t line_count = 0;
   std::string_view rest;  // lines left over once `text` reached kPieceTextLimit
+  // The calling thread's own: the chunk's unfinished line, converted after the piece.
+  std::string held_line;
+  bool holding_line = false;
 };
 
 // A piece stops here, so that a chunk of short lines whose results are long (a long currency
-// symbol) keeps the memory of every piece bounded; the caller converts the rest itself.
+// symbol) keeps the memory of every piece bounded; the calling thread converts the rest.
 constexpr std::size_t kPieceTextLimit = std::size_t{1} << 18;
-// Shorter pieces would cost more in handing out than they save.
+// A chunk this short, with nothing in flight, is converted on the calling thread: handing it
+// out would cost more than it saves, and a slow producer's few lines are answered at once.
 constexpr std::size_t kMinPieceBytes = std::size_t{1} << 13;
-// More pieces than workers, so that a worker slowed by the machine's other work holds up
-// little of the chunk.
-constexpr std::size_t kPiecesPerWorker = 4;
+// The errors of written pieces are let out once they reach this much, the results first.
+constexpr std::size_t kErrorsHeld = std::size_t{1} << 16;
 
 // The lines of standard input, one direction. Every line goes through ConvertTo: on the
-// calling thread as they are cut, or, for a chunk large enough, on the workers piece by piece.
+// calling thread as they are cut, or on the workers piece by piece. The calling thread reads
+// the chunks and hands out each as a piece, while the ring has a free place and more input is
+// there at once; it writes the pieces in their order as soon as the oldest has ended; and when
+// the ring is full it converts pieces itself or waits for the oldest. A piece keeps its lines
+// in the reader's buffer, so the oldest is written before the reader comes round to its buffer
+// again.
 template <Direction kDirection>
 class LinesConversion {
  public:
   LinesConversion(const AmountConverter& converter, LineReader& input, OutputBuffer& out,
                   OutputBuffer& errors, WorkerPool& workers)
-      : converter_(converter), input_(input), out_(out), errors_(errors), workers_(workers) {}
+      : converter_(converter),
+        input_(input),
+        out_(out),
+        errors_(errors),
+        workers_(workers),
+        pieces_(workers.Workers() > 1 ? input.Buffers() : 0) {}
 
   LinesConversion(const LinesConversion&) = delete;
   LinesConversion& operator=(const LinesConversion&) = delete;
 
   ~LinesConversion() {
     // Left by an exception: no worker may go on with pieces of what is going away.
-    if (in_flight_) {
-      try {
-        workers_.Finish();
-      } catch (...) {  // the exception that is leaving is the one to report
-      }
-    }
+    if (open_) workers_.Close();
   }
 
   bool Run() {
     for (;;) {
+      WriteEnded();
+      if (at_end_) {
+        if (InFlight() == 0) break;
+        WaitForOldest();
+        continue;
+      }
+      if (InFlight() > 0 && (InFlight() == pieces_.size() || OldestBufferIsNext())) {
+        WaitForOldest();
+        continue;
+      }
       // Everything read so far is answered before a read that may wait for more input; while
-      // more is there at once, the next chunk is read as the workers convert this one.
-      if (in_flight_ && !InputReady(input_.Fd())) FinishPieces();
+      // more is there at once, the next chunk is read as the workers convert those before.
+      if (InFlight() > 0 && !InputReady(input_.Fd())) WriteAll();
+      if (InFlight() == 0) {
+        out_.Flush();
+        errors_.TryFlush();
+      }
       bool more;
       try {
         more = input_.Refill();
       } catch (const ReadError&) {
-        if (in_flight_) FinishPieces();
+        WriteAll();
         throw;
       }
-      // The lines of the chunk in flight are still valid: Refill keeps the last two.
-      if (in_flight_) FinishPieces();
-      if (!more) break;
-      const std::string_view whole = input_.TakeWholeLines();
-      if (workers_.Workers() > 1 && whole.size() >= 2 * kMinPieceBytes) {
-        StartPieces(whole);
-        // The unfinished line (there is at most one) is taken while its view is valid and
-        // converted after the pieces.
-        if (const auto line = input_.NextLine()) {
-          held_line_.assign(*line);
-          holding_line_ = true;
-        }
+      if (!more) {
+        at_end_ = true;
         continue;
       }
-      LineCutter cutter(whole, input_.Keep());
-      ConvertHere(cutter);
-      // The unfinished line: the last one at the end of the input, or a long one's kept part.
-      while (const auto line = input_.NextLine()) ConvertLine(*line);
-      out_.Flush();
-      errors_.TryFlush();
+      const std::string_view whole = input_.TakeWholeLines();
+      if (pieces_.empty() || (InFlight() == 0 && whole.size() < kMinPieceBytes)) {
+        LineCutter cutter(whole, input_.Keep());
+        ConvertHere(cutter);
+        // The unfinished line: the last one at the end of the input, or a long one's kept part.
+        while (const auto line = input_.NextLine()) ConvertLine(*line);
+        continue;
+      }
+      Piece& piece = pieces_[added_ % pieces_.size()];
+      piece.lines = whole;
+      piece.turn = input_.Turn();
+      // The unfinished line (there is at most one) is taken while its view is valid and
+      // converted after the piece.
+      piece.holding_line = false;
+      if (const auto line = input_.NextLine()) {
+        piece.held_line.assign(*line);
+        piece.holding_line = true;
+      }
+      if (whole.empty() && !piece.holding_line) continue;
+      if (!open_) {
+        workers_.Open(piece_job_);
+        open_ = true;
+      }
+      ++added_;
+      workers_.Add(1);
     }
+    if (open_) {
+      open_ = false;
+      workers_.Close();
+    }
+    out_.Flush();
+    errors_.TryFlush();
     return all_converted_;
   }
 
  private:
+  std::size_t InFlight() const { return added_ - written_; }
+
+  // The next Refill may read into the buffer that holds the lines of the oldest piece.
+  bool OldestBufferIsNext() const {
+    return pieces_[written_ % pieces_.size()].turn + input_.Buffers() <= input_.Turn() + 1;
+  }
+
   [[gnu::always_inline]] void ConvertLine(std::string_view line) {
     ++line_number_;
     if (!ConvertTo<kDirection>(converter_, line, out_.Text(), message_)) [[unlikely]] {
@@ -176,61 +225,53 @@ class LinesConversion {
     while (const auto line = cutter.Next()) ConvertLine(*line);
   }
 
-  // Cuts `whole` at the first line end after each equal share (a long line may leave fewer
-  // pieces) and hands the pieces to the workers.
-  void StartPieces(std::string_view whole) {
-    const std::size_t wanted =
-        std::min<std::size_t>(kPiecesPerWorker * workers_.Workers(), whole.size() / kMinPieceBytes);
-    if (pieces_.size() < wanted) pieces_.resize(wanted);
-    std::size_t count = 0;
-    for (std::size_t begin = 0; begin < whole.size(); ++count) {
-      std::size_t end = whole.size();
-      if (count + 1 < wanted) {
-        const std::size_t share = std::max(begin, whole.size() / wanted * (count + 1));
-        // Whole lines end in "\n": one is always found.
-        const void* newline = std::memchr(whole.data() + share, '\n', whole.size() - share);
-        end = static_cast<std::size_t>(static_cast<const char*>(newline) - whole.data()) + 1;
-      }
-      pieces_[count].lines = whole.substr(begin, end - begin);
-      begin = end;
-    }
-    piece_count_ = count;
-    in_flight_ = true;
-    workers_.Start(count, piece_job_);
+  // Converts pieces not yet taken until the oldest has ended, then writes it.
+  void WaitForOldest() {
+    workers_.WaitFor(written_);
+    WriteEnded();
   }
 
-  // Waits for the pieces (converting those not yet taken), then writes them in their order,
-  // each one's fault reports numbered on from the lines before, and the held line after them.
-  void FinishPieces() {
-    in_flight_ = false;
-    workers_.Finish();
-    for (std::size_t i = 0; i < piece_count_; ++i) {
-      const Piece& piece = pieces_[i];
-      out_.Put(piece.text.View());
-      for (const PieceFault& fault : piece.faults) {
-        all_converted_ = false;
-        AppendFaultReport(
-            errors_.Text(), line_number_ + fault.line + 1,
-            std::string_view(piece.messages).substr(fault.message_at, fault.message_length));
-      }
-      line_number_ += piece.line_count;
-      if (!piece.rest.empty()) {
-        LineCutter cutter(piece.rest, input_.Keep());
-        ConvertHere(cutter);
-      }
-    }
-    if (holding_line_) {
-      holding_line_ = false;
-      ConvertLine(held_line_);
-    }
+  // Waits for every piece in flight and writes them all, then what was held back.
+  void WriteAll() {
+    if (InFlight() > 0) workers_.WaitFor(added_ - 1);
+    WriteEnded();
     out_.Flush();
     errors_.TryFlush();
   }
 
-  // On a worker: touches nothing but `piece` (and reads the settings and the input). The
-  // lines are converted into locals of this thread's own and stored into the piece once at
-  // the end: the pieces lie side by side, and a field written on every line would share its
-  // cache line with the neighbour that another worker is filling at the same time.
+  // Writes the pieces that have ended, oldest first, up to the first that has not.
+  void WriteEnded() {
+    while (InFlight() > 0 && workers_.Ended(written_)) {
+      Write(pieces_[written_ % pieces_.size()]);
+      ++written_;
+    }
+  }
+
+  // A piece's results, its fault reports numbered on from the lines before, the lines it left
+  // over and the held line.
+  void Write(Piece& piece) {
+    out_.Put(piece.text.View());
+    for (const PieceFault& fault : piece.faults) {
+      all_converted_ = false;
+      AppendFaultReport(
+          errors_.Text(), line_number_ + fault.line + 1,
+          std::string_view(piece.messages).substr(fault.message_at, fault.message_length));
+    }
+    line_number_ += piece.line_count;
+    if (!piece.rest.empty()) {
+      LineCutter cutter(piece.rest, input_.Keep());
+      ConvertHere(cutter);
+    }
+    if (piece.holding_line) ConvertLine(piece.held_line);
+    if (errors_.Text().Size() >= kErrorsHeld) {
+      out_.Flush();
+      errors_.TryFlush();
+    }
+  }
+
+  // On a worker: touches nothing but the piece's results (and reads its lines, the settings
+  // and the input's limit). The lines are converted into locals of this thread's own and
+  // stored into the piece once at the end.
   void ConvertPiece(Piece& piece) const {
     TextBuffer text = std::move(piece.text);
     std::vector<PieceFault> faults = std::move(piece.faults);
@@ -268,14 +309,14 @@ class LinesConversion {
   WorkerPool& workers_;
   std::uint64_t line_number_ = 0;
   bool all_converted_ = true;
+  bool at_end_ = false;
   std::string message_;
-  std::vector<Piece> pieces_;
-  std::size_t piece_count_ = 0;
-  bool in_flight_ = false;  // pieces_ are with the workers
-  std::string held_line_;
-  bool holding_line_ = false;
-  const std::function<void(std::size_t)> piece_job_ = [this](std::size_t i) {
-    ConvertPiece(pieces_[i]);
+  std::vector<Piece> pieces_;  // the ring; none when the calling thread converts alone
+  std::size_t added_ = 0;      // pieces handed out; piece n lies at n % pieces_.size()
+  std::size_t written_ = 0;    // pieces written
+  bool open_ = false;          // the workers' stream is open
+  const std::function<void(std::size_t)> piece_job_ = [this](std::size_t n) {
+    ConvertPiece(pieces_[n % pieces_.size()]);
   };
 };
 

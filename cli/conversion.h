@@ -62,15 +62,19 @@ void AppendFaultReport(TextBuffer& out, std::uint64_t line_number, std::string_v
 // Returns true when every amount converted. Throws ReadError and WriteError (of `out` only:
 // the error output is written as well as it can be).
 //
-// A chunk of input with many lines is cut at line ends into pieces that `workers` convert at
-// the same time, each into texts of its own; the pieces' results and fault reports are then
-// written in the order of their lines, so the output is the same byte for byte whatever the
-// count of workers and however the input arrives.
+// With more than one worker, each chunk that `input` reads with many lines is a piece that
+// `workers` convert while the next chunks are read, each into texts of its own; the pieces'
+// results and fault reports are written in the order of their lines as soon as each is done,
+// so the output is the same byte for byte whatever the count of workers and however the input
+// arrives. As many pieces may be in flight as `input` has buffers.
 bool ConvertLines(const AmountConverter& converter, LineReader& input, OutputBuffer& out,
                   OutputBuffer& errors, WorkerPool& workers);
 
-// A chunk size for `input` that gives the workers enough lines at once.
-inline constexpr std::size_t kParallelChunk = std::size_t{1} << 20;
+// A chunk size for `input` that makes a piece of under a millisecond's work, whose texts stay in
+// a processor's second-level cache, and the count of buffers that keeps every worker busy while
+// the oldest piece is still converted.
+inline constexpr std::size_t kParallelChunk = std::size_t{1} << 16;
+constexpr std::size_t ParallelBuffers(unsigned workers) { return 2 * std::size_t{workers} + 2; }
 
 // The same for amounts given as arguments.
 bool ConvertAmounts(const AmountConverter& converter, std::span<const std::string_view> amounts,

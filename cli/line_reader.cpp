@@ -18,12 +18,13 @@ bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
-LineReader::LineReader(int fd, std::size_t chunk, std::size_t keep)
+LineReader::LineReader(int fd, std::size_t chunk, std::size_t keep, std::size_t buffers)
     : fd_(fd),
       chunk_(std::max<std::size_t>(chunk, 1)),
       keep_(keep),
       buffer_(new char[chunk_]),
-      capacity_(chunk_) {}
+      capacity_(chunk_),
+      others_(std::max<std::size_t>(buffers, 2) - 1) {}
 
 std::string_view line_bytes::Kept(const char* start, std::size_t length, std::size_t keep) {
   std::size_t blanks = 0;
@@ -102,17 +103,20 @@ bool LineReader::Refill() {
   const std::size_t wanted =
       capacity_ - rest < (chunk_ + 1) / 2 ? std::max(capacity_ * 2, rest + chunk_) : capacity_;
   if (begin_ > 0) {
-    // Only the unfinished line is left. It moves to the other buffer, which is cheap because
-    // lines are short next to a chunk, and the lines handed out from this one stay where they
-    // are until the next Refill moves back.
-    if (spare_capacity_ < wanted) {
-      spare_.reset();
-      spare_.reset(new char[wanted]);  // every byte is read into before it is looked at
-      spare_capacity_ = wanted;
+    // Only the unfinished line is left. It moves to the next buffer of the ring, which is
+    // cheap because lines are short next to a chunk, and the lines handed out from this one
+    // stay where they are until the ring comes round to it again.
+    Buffer& spare = others_[next_];
+    if (spare.capacity < wanted) {
+      spare.bytes.reset();
+      spare.bytes.reset(new char[wanted]);  // every byte is read into before it is looked at
+      spare.capacity = wanted;
     }
-    if (rest > 0) std::memcpy(spare_.get(), buffer_.get() + begin_, rest);
-    std::swap(buffer_, spare_);
-    std::swap(capacity_, spare_capacity_);
+    if (rest > 0) std::memcpy(spare.bytes.get(), buffer_.get() + begin_, rest);
+    std::swap(buffer_, spare.bytes);
+    std::swap(capacity_, spare.capacity);
+    next_ = next_ + 1 == others_.size() ? 0 : next_ + 1;
+    ++turn_;
     end_ = rest;
     begin_ = 0;
   } else if (capacity_ < wanted) {

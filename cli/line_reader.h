@@ -19,7 +19,9 @@
 // A caller that hands lines to other threads takes the chunk's whole lines at once instead:
 //         while (reader.Refill()) { cut reader.TakeWholeLines() with a LineCutter;
 //                                   while (auto line = reader.NextLine()) ...; flush output; }
-// Both give the same lines in the same order.
+// Both give the same lines in the same order. The reader reads into a ring of `buffers`
+// buffers in turn, so that the lines of a chunk stay where they are while the chunks after it
+// are read: such a caller may keep that many chunks in flight.
 #pragma once
 
 #include <bit>
@@ -30,6 +32,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace pavik::cli {
 
@@ -126,16 +129,19 @@ class LineReader {
 
   static constexpr std::size_t kWholeLines = static_cast<std::size_t>(-1);
 
-  explicit LineReader(int fd, std::size_t chunk = kDefaultChunk, std::size_t keep = kWholeLines);
+  // `buffers` is at least 2; each takes a chunk (more while a long line passes through it)
+  // once the input has needed it.
+  explicit LineReader(int fd, std::size_t chunk = kDefaultChunk, std::size_t keep = kWholeLines,
+                      std::size_t buffers = 2);
 
   // Reads what the input has (at least one byte, or its end), retrying EINTR. False once the
   // input has ended and every line has been handed out. Throws ReadError.
   bool Refill();
 
   // The next complete line already read, or none when the chunk is used up (then Refill).
-  // After the end of the input, the unterminated last line too. Valid until the second
-  // Refill after: the reader keeps two buffers, so that a caller may convert the lines of one
-  // chunk while the next is read.
+  // After the end of the input, the unterminated last line too. Valid until the Buffers()-th
+  // Refill after (the second, with two buffers): a caller may convert the lines of one chunk
+  // while the next ones are read.
   std::optional<std::string_view> NextLine() {
     if (skipping_) [[unlikely]] {
       if (!SkipRestOfLine()) return std::nullopt;
@@ -162,9 +168,19 @@ class LineReader {
   // The limit `keep` that the lines are cut to.
   std::size_t Keep() const { return keep_; }
 
+  // The buffers of the ring.
+  std::size_t Buffers() const { return others_.size() + 1; }
+
+  // How often a Refill has moved on to the next buffer of the ring. The lines handed out at
+  // turn t stay valid while the turn is below t + Buffers(): a caller that keeps them must not
+  // call Refill at turn t + Buffers() - 1. (A Refill moves on once anything of the buffer has
+  // been handed out or left out, such as the white space before a line, so the turns may run
+  // ahead of the chunks that gave lines.)
+  std::uint64_t Turn() const { return turn_; }
+
   // Every complete line already read, as one text of whole lines (each ending "\n", empty
-  // when there are none), handed out at once: NextLine goes on after the last of them. Valid,
-  // as NextLine's lines are, until the second Refill after.
+  // when there are none), handed out at once: NextLine goes on after the last of them. Valid
+  // as long as NextLine's lines are.
   std::string_view TakeWholeLines();
 
  private:
@@ -177,10 +193,17 @@ class LineReader {
   int fd_;
   std::size_t chunk_;
   std::size_t keep_;
-  std::unique_ptr<char[]> buffer_;  // capacity_ bytes
+  struct Buffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+  };
+  std::unique_ptr<char[]> buffer_;  // capacity_ bytes: the one read into
   std::size_t capacity_;
-  std::unique_ptr<char[]> spare_;  // the other buffer: the lines handed out before the last Refill
-  std::size_t spare_capacity_ = 0;
+  // The other buffers of the ring, with the lines handed out before the last Refills; the
+  // next one to read into is others_[next_], which the current one then takes the place of.
+  std::vector<Buffer> others_;
+  std::size_t next_ = 0;
+  std::uint64_t turn_ = 0;
   std::size_t begin_ = 0;    // first byte not yet handed out
   std::size_t end_ = 0;      // one past the last byte read
   std::size_t scanned_ = 0;  // bytes after begin_ known to hold no "\n"

@@ -84,7 +84,7 @@ int Run(const CommandLine& command, TRegionalSettings settings, unsigned worker_
     if (command.amounts.empty()) {
       WorkerPool workers(worker_count);
       LineReader input(STDIN_FILENO, worker_count > 1 ? kParallelChunk : LineReader::kDefaultChunk,
-                       kAmountTextExamined);
+                       kAmountTextExamined, worker_count > 1 ? ParallelBuffers(worker_count) : 2);
       all_converted = ConvertLines(converter, input, out, errors, workers);
     } else {
       all_converted = ConvertAmounts(converter, command.amounts, out, errors);

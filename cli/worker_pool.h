@@ -1,16 +1,20 @@
-// Threads that share the pieces of one job with the thread that hands it out.
+// Threads that take the tasks of a stream, beside the thread that adds them.
 //
-// Run(count, job) calls job(i) once for every i from 0 to count - 1, on the calling thread and
-// on the pool's threads together, each taking the next piece not yet taken, and returns once
-// every call has returned. What a call wrote is then visible to the caller. The first exception
-// that a call let out is thrown again by Run, after all calls have ended. Start and Finish are
-// its two halves, so that the caller can do other work between them while the pool's threads
-// begin; Finish takes the pieces left over on the calling thread too.
+// Open(job) begins a stream; each Add(count) makes the next `count` tasks ready, numbered on
+// from 0, and job(i) is then called once for each task i: on one of the pool's threads, or on
+// the caller while it waits (WaitFor). Tasks are taken in their order. WaitFor(i) returns once
+// every task up to i has returned; what they wrote is then visible to the caller. The first
+// exception that a task let out is thrown again by WaitFor once the tasks it waits for have
+// ended. Close ends the stream: tasks not taken yet are dropped and those running are waited
+// for, so that a caller leaving by an exception can let go of what the tasks use.
+// Run(count, job) is a stream of `count` tasks all waited for.
 //
-// The threads are started by the first Run that has more than one piece, as many as the pool
-// was given beside the caller; where the system refuses one (no threads at all, as under
+// The threads are started as tasks are added, one for each, up to as many as the pool was
+// given beside the caller; where the system refuses one (no threads at all, as under
 // WebAssembly without them, or an address-space limit), the pool goes on with those it has,
-// down to the caller alone. Between jobs they wait without spinning.
+// down to the caller alone. A thread that finds no task ready looks again for a few tens of
+// microseconds before it sleeps, so that a task added soon after is taken at once; between
+// streams the threads sleep.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +27,7 @@ namespace pavik::cli {
 
 class WorkerPool {
  public:
-  // `workers` counts the caller: 1 runs every piece on the calling thread.
+  // `workers` counts the caller: 1 runs every task on the calling thread.
   explicit WorkerPool(unsigned workers);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
@@ -32,21 +36,26 @@ class WorkerPool {
   // The workers asked for, the caller included.
   unsigned Workers() const { return workers_; }
 
-  void Run(std::size_t count, const std::function<void(std::size_t)>& job) {
-    Start(count, job);
-    Finish();
-  }
-  // `job` must stay alive until Finish has returned; one job at a time.
-  void Start(std::size_t count, const std::function<void(std::size_t)>& job);
-  void Finish();
+  // `job` must stay alive until Close has returned; one stream at a time.
+  void Open(const std::function<void(std::size_t)>& job);
+  void Add(std::size_t count);
+  // Task `task` and every one before it have returned.
+  bool Ended(std::size_t task);
+  // Runs tasks not taken yet on the calling thread until `task` and every one before it have
+  // returned. Throws the first exception of a task, once those have ended.
+  void WaitFor(std::size_t task);
+  void Close() noexcept;
+
+  void Run(std::size_t count, const std::function<void(std::size_t)>& job);
 
  private:
   struct Shared;
 
-  void StartThreads();
+  // Starts up to `count` more threads; returns how many it started.
+  std::size_t StartThreads(std::size_t count);
 
   unsigned workers_;
-  bool started_ = false;
+  bool refused_ = false;  // the system refused a thread: no more are tried
   std::unique_ptr<Shared> shared_;
   std::vector<std::thread> threads_;
 };

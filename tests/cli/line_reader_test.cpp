@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -286,36 +288,58 @@ TEST(LineReaderTest, WithALimitALongLineIsHandedOutBeforeItEnds) {
   }
 }
 
-// A caller converts one chunk's lines while the next chunk is read: the views of a chunk stay
-// as they were through the Refill after it, whatever that Refill moves or grows.
-TEST(LineReaderTest, LinesStayValidThroughTheNextRefill) {
+// A caller converts the lines of some chunks while the next chunks are read: the views of a
+// chunk stay as they were until the reader's turn comes round to their buffer again, whatever
+// the Refills before move or grow. With a limit, white space left out and the rest of a long
+// line dropped move the turn on too, though they give no line.
+TEST(LineReaderTest, LinesStayValidWhileTheRingComesRound) {
   std::string input;
-  std::vector<std::string> expected;
   for (int i = 0; i < 3000; ++i) {
-    expected.push_back(
-        std::string(static_cast<std::size_t>(i % 50), static_cast<char>('a' + i % 26)) +
-        std::to_string(i));
-    input += expected.back() + (i % 5 == 0 ? "\r\n" : "\n");
+    input += std::string(static_cast<std::size_t>(i % 50), static_cast<char>('a' + i % 26)) +
+             std::to_string(i) + (i % 5 == 0 ? "\r\n" : "\n");
+    // Lines longer than the chunk: the buffers grow, one after another.
+    if (i % 1000 == 500) input += std::string(20000 + static_cast<std::size_t>(i), '7') + "\n";
+    // White space longer than the chunk before a short amount.
+    if (i % 1000 == 700) input += std::string(5000, ' ') + "12\n";
   }
-  input += std::string(20000, '7') + "\n";  // a line longer than the chunk: the buffers grow
-  expected.push_back(std::string(20000, '7'));
-  for (const std::size_t chunk : std::vector<std::size_t>{7, 64, 1000}) {
-    SCOPED_TRACE(chunk);
-    const Fd file = FileWith(input);
-    LineReader reader(file.get(), chunk);
-    std::vector<std::string_view> previous;
-    std::vector<std::string> lines;
-    bool more = true;
-    while (more) {
-      more = reader.Refill();
-      for (const std::string_view line : previous) lines.emplace_back(line);
-      previous.clear();
-      if (!more) break;
-      LineCutter cutter(reader.TakeWholeLines(), reader.Keep());
-      while (const auto line = cutter.Next()) previous.push_back(*line);
-      while (const auto line = reader.NextLine()) previous.push_back(*line);
+  for (const std::size_t keep : std::vector<std::size_t>{LineReader::kWholeLines, 100}) {
+    for (const std::size_t buffers : std::vector<std::size_t>{2, 3, 5}) {
+      for (const std::size_t chunk : std::vector<std::size_t>{7, 64, 1000}) {
+        SCOPED_TRACE("keep " + std::to_string(keep) + ", buffers " + std::to_string(buffers) +
+                     ", chunk " + std::to_string(chunk));
+        const Fd reference = FileWith(input);
+        const std::vector<std::string> expected = AllLinesTaken(reference.get(), chunk, keep);
+        const Fd file = FileWith(input);
+        LineReader reader(file.get(), chunk, keep, buffers);
+        EXPECT_EQ(reader.Buffers(), buffers);
+        struct Held {
+          std::uint64_t turn;
+          std::vector<std::string_view> lines;
+        };
+        std::deque<Held> held;      // the views of the last chunks, oldest first
+        std::size_t most_held = 0;  // the most turns whose views were held at once
+        std::vector<std::string> lines;
+        for (;;) {
+          // Views whose buffer the next Refill may read into are used now, the others later.
+          while (!held.empty() && held.front().turn + buffers <= reader.Turn() + 1) {
+            for (const std::string_view line : held.front().lines) lines.emplace_back(line);
+            held.pop_front();
+          }
+          if (!reader.Refill()) break;
+          Held chunk_lines{reader.Turn(), {}};
+          LineCutter cutter(reader.TakeWholeLines(), reader.Keep());
+          while (const auto line = cutter.Next()) chunk_lines.lines.push_back(*line);
+          while (const auto line = reader.NextLine()) chunk_lines.lines.push_back(*line);
+          held.push_back(std::move(chunk_lines));
+          most_held = std::max<std::size_t>(most_held, held.back().turn - held.front().turn + 1);
+        }
+        for (const Held& chunk_lines : held) {
+          for (const std::string_view line : chunk_lines.lines) lines.emplace_back(line);
+        }
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(most_held, buffers) << "views were held over every buffer of the ring";
+      }
     }
-    EXPECT_EQ(lines, expected);
   }
 }
 

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pavik::cli {
@@ -32,6 +37,92 @@ TEST(WorkerPoolTest, EachPieceOfEachJobRunsOnceAndItsWorkIsSeenAfterward) {
         ASSERT_EQ(written[i], i * 3 + job) << "job " << job << ", piece " << i;
       }
     }
+  }
+}
+
+// The caller's pattern for a stream: a ring of places, each task filling the place of its
+// number, the caller adding tasks while earlier ones run and reading each place, oldest first,
+// once WaitFor says it has ended, then filling it again. A WaitFor that returned before every
+// earlier task had ended, or a task run twice or on the wrong place, shows as a wrong value.
+TEST(WorkerPoolTest, AStreamHandsEachPlaceBackOnlyOnceItsTaskHasEnded) {
+  for (const unsigned workers : {1u, 2u, 3u, 8u}) {
+    SCOPED_TRACE("workers " + std::to_string(workers));
+    WorkerPool pool(workers);
+    for (const std::size_t places : {1u, 2u, 5u, 18u}) {
+      SCOPED_TRACE("places " + std::to_string(places));
+      constexpr std::size_t kTasks = 4000;
+      std::vector<std::size_t> place(places, 0);
+      std::vector<std::atomic<int>> runs(kTasks);
+      std::vector<std::size_t> sums(kTasks);
+      const std::function<void(std::size_t)> job = [&](std::size_t task) {
+        runs[task].fetch_add(1, std::memory_order_relaxed);
+        // Tasks of uneven length, so that later ones often end before earlier ones.
+        std::size_t sum = task;
+        for (std::size_t i = 0; i < (task * 7919) % 3000; ++i) sum = sum * 31 + i;
+        sums[task] = sum;
+        place[task % places] = task * 3 + 1;
+      };
+      pool.Open(job);
+      std::size_t added = 0;
+      for (std::size_t read = 0; read < kTasks; ++read) {
+        // Add in bursts of one to three, as far as the ring has room.
+        const std::size_t burst = std::min({1 + read % 3, places - (added - read), kTasks - added});
+        pool.Add(burst);
+        added += burst;
+        pool.WaitFor(read);
+        ASSERT_TRUE(pool.Ended(read));
+        ASSERT_EQ(place[read % places], read * 3 + 1) << "task " << read;
+        ASSERT_EQ(runs[read].load(), 1) << "task " << read;
+      }
+      pool.Close();
+    }
+  }
+}
+
+// Close, as a caller leaving by an exception calls it: the tasks not taken yet never run, and
+// none is still running once it returns; the next stream numbers its tasks from 0 again.
+TEST(WorkerPoolTest, CloseDropsWhatIsNotTakenAndWaitsForWhatRuns) {
+  for (const unsigned workers : {1u, 3u}) {
+    SCOPED_TRACE("workers " + std::to_string(workers));
+    WorkerPool pool(workers);
+    std::atomic<int> running{0};
+    std::atomic<int> started{0};
+    std::vector<std::atomic<int>> runs(200);
+    const std::function<void(std::size_t)> slow = [&](std::size_t task) {
+      running.fetch_add(1);
+      started.fetch_add(1);
+      runs[task].fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      running.fetch_sub(1);
+    };
+    pool.Open(slow);
+    pool.Add(200);
+    // Close while the threads are in their first tasks (a pool that the system gave no
+    // threads, as under WebAssembly, has none running).
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (workers > 1 && started.load() == 0 && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::yield();
+    }
+    pool.Close();
+    EXPECT_EQ(running.load(), 0) << "a task still ran after Close";
+    EXPECT_LT(started.load(), 200) << "Close ran what was not taken";
+    if (workers == 1) {
+      EXPECT_EQ(started.load(), 0) << "the caller alone takes nothing at Add";
+    }
+    for (const auto& count : runs) EXPECT_LE(count.load(), 1);
+
+    std::mutex seen_mutex;
+    std::vector<std::size_t> seen;
+    const std::function<void(std::size_t)> record = [&](std::size_t task) {
+      const std::lock_guard<std::mutex> lock(seen_mutex);
+      seen.push_back(task);
+    };
+    pool.Open(record);
+    pool.Add(3);
+    pool.WaitFor(2);
+    pool.Close();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 2}));
   }
 }
 
