@@ -225,9 +225,11 @@ class LinesConversion {
     while (const auto line = cutter.Next()) ConvertLine(*line);
   }
 
-  // Converts pieces not yet taken until the oldest has ended, then writes it.
+  // Converts pieces not yet taken until the oldest has ended, then writes it. While more input
+  // may come, a piece is left for each worker beside this thread: this thread cannot go back
+  // to reading before the piece it took is done, and the workers would run dry meanwhile.
   void WaitForOldest() {
-    workers_.WaitFor(written_);
+    workers_.WaitFor(written_, at_end_ ? 0 : workers_.Workers() - 1);
     WriteEnded();
   }
 

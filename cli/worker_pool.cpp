@@ -1,10 +1,7 @@
 #include "cli/worker_pool.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -15,16 +12,8 @@
 
 namespace pavik::cli {
 
-namespace {
-
-// How long a thread that found no task looks for one before it sleeps. A task lasts about a
-// millisecond; a thread that slept costs its waker a system call and itself a wake-up.
-constexpr std::chrono::microseconds kLookAgain{50};
-
-}  // namespace
-
-// Every field but `added_hint` is guarded by `mutex`. Tasks are cheap to hand out next to
-// what they do (a piece of many lines), so a task is taken and ended under the lock.
+// Every field is guarded by `mutex`. Tasks are cheap to hand out next to what they do (a piece
+// of many lines), so a task is taken and ended under the lock.
 struct WorkerPool::Shared {
   std::mutex mutex;
   std::condition_variable ready;  // tasks were added, or the pool ends
@@ -38,8 +27,6 @@ struct WorkerPool::Shared {
   std::exception_ptr failure;
   bool caller_waits = false;
   bool stopping = false;
-  // `added`, readable without the lock by a thread that looks for a task before it sleeps.
-  std::atomic<std::size_t> added_hint{0};
 
   // Runs the next task, which the caller has seen ready; the lock is let go meanwhile.
   void RunNext(std::unique_lock<std::mutex>& lock) {
@@ -69,30 +56,12 @@ struct WorkerPool::Shared {
     }
   }
 
-  // True once a task is ready or the pool ends, looking without the lock for a short while.
-  bool LookAgain(std::size_t taken_before) const {
-    const auto until = std::chrono::steady_clock::now() + kLookAgain;
-    for (;;) {
-      for (int i = 0; i < 64; ++i) {
-        if (added_hint.load(std::memory_order_relaxed) != taken_before) return true;
-      }
-      if (std::chrono::steady_clock::now() >= until) return false;
-    }
-  }
-
   void Serve() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
+      ready.wait(lock, [&] { return stopping || taken < added; });
       if (stopping) return;
-      if (taken < added) {
-        RunNext(lock);
-        continue;
-      }
-      const std::size_t taken_before = taken;
-      lock.unlock();
-      const bool seen = LookAgain(taken_before);
-      lock.lock();
-      if (!seen) ready.wait(lock, [&] { return stopping || taken < added; });
+      RunNext(lock);
     }
   }
 };
@@ -132,7 +101,6 @@ void WorkerPool::Add(std::size_t count) {
   {
     const std::lock_guard<std::mutex> lock(shared.mutex);
     shared.added += count;
-    shared.added_hint.store(shared.added, std::memory_order_relaxed);
   }
   // A new thread for each new task, until the pool has them all: the system places a new
   // thread on an idle processor, where it may place a woken one on the waker's and share it.
@@ -151,11 +119,11 @@ bool WorkerPool::Ended(std::size_t task) {
   return task < shared_->ended_below;
 }
 
-void WorkerPool::WaitFor(std::size_t task) {
+void WorkerPool::WaitFor(std::size_t task, std::size_t leave) {
   Shared& shared = *shared_;
   std::unique_lock<std::mutex> lock(shared.mutex);
   while (shared.ended_below <= task) {
-    if (shared.taken < shared.added) {
+    if (shared.added - shared.taken > leave) {
       shared.RunNext(lock);
       continue;
     }
@@ -170,7 +138,6 @@ void WorkerPool::Close() noexcept {
   Shared& shared = *shared_;
   std::unique_lock<std::mutex> lock(shared.mutex);
   shared.added = shared.taken;
-  shared.added_hint.store(shared.added, std::memory_order_relaxed);
   while (shared.ended_below < shared.taken) {
     shared.caller_waits = true;
     shared.ended.wait(lock);
@@ -179,7 +146,6 @@ void WorkerPool::Close() noexcept {
   // The next stream numbers its tasks from 0 again.
   shared.job = nullptr;
   shared.added = shared.taken = shared.ended_below = 0;
-  shared.added_hint.store(0, std::memory_order_relaxed);
   shared.failure = nullptr;
 }
 

@@ -12,9 +12,8 @@
 // The threads are started as tasks are added, one for each, up to as many as the pool was
 // given beside the caller; where the system refuses one (no threads at all, as under
 // WebAssembly without them, or an address-space limit), the pool goes on with those it has,
-// down to the caller alone. A thread that finds no task ready looks again for a few tens of
-// microseconds before it sleeps, so that a task added soon after is taken at once; between
-// streams the threads sleep.
+// down to the caller alone. A thread that finds no task ready sleeps until one is added: a short
+// look again before sleeping was measured and gained nothing.
 #pragma once
 
 #include <cstddef>
@@ -42,8 +41,10 @@ class WorkerPool {
   // Task `task` and every one before it have returned.
   bool Ended(std::size_t task);
   // Runs tasks not taken yet on the calling thread until `task` and every one before it have
-  // returned. Throws the first exception of a task, once those have ended.
-  void WaitFor(std::size_t task);
+  // returned, as long as more than `leave` are ready: a caller with work of its own to go back
+  // to leaves that many to the pool's threads. Throws the first exception of a task, once
+  // those have ended.
+  void WaitFor(std::size_t task, std::size_t leave = 0);
   void Close() noexcept;
 
   void Run(std::size_t count, const std::function<void(std::size_t)>& job);
