@@ -70,10 +70,10 @@ void AppendFaultReport(TextBuffer& out, std::uint64_t line_number, std::string_v
 bool ConvertLines(const AmountConverter& converter, LineReader& input, OutputBuffer& out,
                   OutputBuffer& errors, WorkerPool& workers);
 
-// A chunk size for `input` that makes a piece of under a millisecond's work, whose texts stay in
-// a processor's second-level cache, and the count of buffers that keeps every worker busy while
-// the oldest piece is still converted.
-inline constexpr std::size_t kParallelChunk = std::size_t{1} << 16;
+// A chunk size for `input` and the count of its buffers: pieces of a fraction of a millisecond's
+// work, enough of them that every worker stays busy while the oldest piece is still converted,
+// and in all little memory, since every page of it costs a fault the first time it is touched.
+inline constexpr std::size_t kParallelChunk = std::size_t{1} << 14;
 constexpr std::size_t ParallelBuffers(unsigned workers) { return 2 * std::size_t{workers} + 2; }
 
 // The same for amounts given as arguments.
