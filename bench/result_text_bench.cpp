@@ -1,6 +1,9 @@
 // The two result texts against the C library's own formatters of the same kind, in one run:
 // the euro text against snprintf("%.15g"), the lire text against strfmon_l("%.0n") in it_IT.
 // Each pair formats the same rotation of typical amounts, so their times compare directly.
+// The Mixed benchmarks write the results of the batch benchmark's amounts one after the other
+// into one buffer, as the command-line converter writes its lines: amounts of every size in
+// turn, so that a branch on the size is mispredicted as it would be there.
 //
 // strfmon needs the it_IT.UTF-8 locale. When the system's locales lack it, the set-up
 // compiles it with localedef into a folder of its own and points LOCPATH there; without
@@ -11,6 +14,7 @@
 #include <monetary.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +22,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/conversion.h"
 #include "core/euro_text.h"
 #include "core/lire_text.h"
 #include "core/regional_settings.h"
@@ -65,6 +70,54 @@ void WriteEuroText(benchmark::State& state) {
   }
 }
 BENCHMARK(WriteEuroText);
+
+// Lire amounts as bench/batch/gen_amounts.awk draws them: whole amounts of 1 to 9 digits, a
+// quarter with two decimals, an eighth negative.
+std::vector<double> BatchAmounts() {
+  std::uint64_t random = 20010101;
+  const auto next = [&random] { return random = random * 48271 % 2147483647; };
+  std::vector<double> amounts;
+  for (int i = 0; i < 4096; ++i) {
+    const std::uint64_t digits = next() % 9 + 1;
+    double amount = static_cast<double>(next() % 9 + 1);
+    for (std::uint64_t d = 1; d < digits; ++d)
+      amount = amount * 10 + static_cast<double>(next() % 10);
+    const std::uint64_t kind = next() % 8;
+    if (kind < 2) amount += static_cast<double>(next() % 100) / 100;
+    if (kind == 2) amount = -amount;
+    amounts.push_back(amount);
+  }
+  return amounts;
+}
+
+void WriteEuroTextMixed(benchmark::State& state) {
+  std::vector<double> euros;
+  for (const double lire : BatchAmounts()) euros.push_back(pavik::ConvertLireToEuro(lire));
+  std::vector<char> out(euros.size() * pavik::kNumberTextRoom);
+  for (auto _ : state) {
+    char* p = out.data();
+    for (const double euro : euros) p = pavik::WriteEuroText(p, euro, ',');
+    benchmark::DoNotOptimize(p);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(euros.size()));
+}
+BENCHMARK(WriteEuroTextMixed);
+
+void WriteLireTextMixed(benchmark::State& state) {
+  const pavik::LireTextLayout layout(Italian());
+  std::vector<double> lire;
+  for (const double euro : BatchAmounts()) lire.push_back(pavik::ConvertEuroToLire(euro));
+  std::vector<char> out(lire.size() * layout.Room());
+  for (auto _ : state) {
+    char* p = out.data();
+    for (const double amount : lire) p = layout.Write(p, amount);
+    benchmark::DoNotOptimize(p);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lire.size()));
+}
+BENCHMARK(WriteLireTextMixed);
 
 void SnprintfG15(benchmark::State& state) {
   char text[32];

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -72,14 +73,49 @@ inline int DigitCount(std::uint64_t value) {
   return static_cast<int>(guess) + (odd >= kPowersOfTen.power[guess] ? 1 : 0);
 }
 
+// Digits formed in a register: a word holds up to eight bytes of text, the first character in
+// its lowest byte, whatever the processor's byte order (StoreText puts them in that order).
+// Each split of a number into parts (by 10^4, 100, 10) is one multiplication by a reciprocal
+// for every lane of the word at once, so no digit goes through memory before its final store.
+
+// '0' in every byte: digit values 0..9 plus this are their characters.
+inline constexpr std::uint64_t kZeroCharacters = 0x3030303030303030u;
+
+// Stores the `sizeof word` bytes of `word` at `out`, its lowest byte first.
+template <typename Word>
+inline void StoreText(char* out, Word word) {
+  if constexpr (std::endian::native == std::endian::big) {
+    Word reversed = 0;
+    for (std::size_t i = 0; i < sizeof word; ++i, word >>= 8) {
+      reversed = static_cast<Word>((reversed << 8) | (word & 0xFF));
+    }
+    word = reversed;
+  }
+  std::memcpy(out, &word, sizeof word);
+}
+
+// `value` below 10^8 as eight digit values 0..9, leading zeros included, the first in the
+// lowest byte. 10486 / 2^20 is 1/100 to within 2.3e-7, close enough for every lane below
+// 10^4 (9999 x 2.3e-7 < 1/100); 103 / 2^10 is 1/10 to within 5.9e-4, close enough below 100.
+// No lane's product reaches the next lane: 9999 x 10486 < 2^27 and 99 x 103 < 2^14.
+inline std::uint64_t EightDigitValues(std::uint32_t value) {
+  const std::uint32_t high = value / 10000;
+  const std::uint64_t fours = high | (std::uint64_t{value - high * 10000} << 32);
+  const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007Fu;
+  const std::uint64_t pairs = hundreds | ((fours - hundreds * 100) << 16);
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;
+  return tens | ((pairs - tens * 10) << 8);
+}
+
+// The zero digits before the first significant one of EightDigitValues' word, 0..7: the last
+// digit always counts, so that 0 keeps one digit.
+inline int LeadingZeroDigits(std::uint64_t digit_values) {
+  return std::countr_zero(digit_values | (std::uint64_t{1} << 56)) >> 3;
+}
+
 // `value` below 10^8 as exactly eight digits, leading zeros included.
 inline void WriteEightDigits(char* out, std::uint32_t value) {
-  const std::uint32_t high = value / 10000;
-  const std::uint32_t low = value % 10000;
-  std::memcpy(out, detail::kDigitPairs + 2 * (high / 100), 2);
-  std::memcpy(out + 2, detail::kDigitPairs + 2 * (high % 100), 2);
-  std::memcpy(out + 4, detail::kDigitPairs + 2 * (low / 100), 2);
-  std::memcpy(out + 6, detail::kDigitPairs + 2 * (low % 100), 2);
+  StoreText(out, EightDigitValues(value) + kZeroCharacters);
 }
 
 }  // namespace digit_text

@@ -12,7 +12,6 @@
 namespace pavik {
 
 using detail::ClampPrecision;
-using detail::kDigitPairs;
 
 char* WriteGeneralNumberText(char* p, double value, int precision, char decimal_mark) {
   const int kept_precision = ClampPrecision(precision);
@@ -143,25 +142,34 @@ char* WriteWholeCents(char* p, double euro, char decimal_mark) {
   // r + 50 in 0..100, r taken modulo 2^64.
   if (cents >= kMaxCents || hundred_m - (cents << shift) + 50 > 100) return nullptr;
 
-  // The sign, the integer part (below 10^13) as sixteen digits of which its own are taken, and
-  // the mark with one or two digits of cents unless they are zero. Each step stores a fixed
-  // width and moves on by what counts: no loop, and no branch on the amount's size.
+  // The sign, the integer part (below 10^13) without its leading zeros, and the mark with one
+  // or two digits of cents unless they are zero. The digits are formed in registers and each
+  // piece is one store of a fixed width, the pointer moved on by what counts: no loop, and
+  // no branch on the amount's size but the rare one past eight integer digits.
   *p = '-';
   p += bits >> 63;
   const std::uint64_t whole = cents / 100;
-  const auto fraction = static_cast<unsigned>(cents % 100);
-  char digits[32];
-  std::memset(digits + 16, 0, 16);
-  // Most amounts have at most eight digits before the mark; the first eight are then unread.
-  if (whole >= 100000000u) [[unlikely]]
-    digit_text::WriteEightDigits(digits, static_cast<std::uint32_t>(whole / 100000000u));
-  digit_text::WriteEightDigits(digits + 8, static_cast<std::uint32_t>(whole % 100000000u));
-  const int count = digit_text::DigitCount(whole);
-  std::memcpy(p, digits + 16 - count, 16);
-  p += count;
-  p[0] = decimal_mark;
-  std::memcpy(p + 1, kDigitPairs + 2 * fraction, 2);
-  return p + (fraction == 0 ? 0 : (fraction % 10 == 0 ? 2 : 3));
+  const auto fraction = static_cast<std::uint32_t>(cents - whole * 100);
+  const auto put_significant = [&p](std::uint32_t part) {  // part below 10^8
+    const std::uint64_t digits = digit_text::EightDigitValues(part);
+    const int zeros = digit_text::LeadingZeroDigits(digits);
+    digit_text::StoreText(p, (digits + digit_text::kZeroCharacters) >> (8 * zeros));
+    p += 8 - zeros;
+  };
+  if (whole >= 100000000u) [[unlikely]] {
+    const auto high = static_cast<std::uint32_t>(whole / 100000000u);
+    put_significant(high);
+    digit_text::WriteEightDigits(p, static_cast<std::uint32_t>(whole - high * 100000000ull));
+    p += 8;
+  } else {
+    put_significant(static_cast<std::uint32_t>(whole));
+  }
+  // 103 / 2^10 is 1/10 closely enough below 100.
+  const std::uint32_t tens = (fraction * 103) >> 10;
+  const std::uint32_t ones = fraction - tens * 10;
+  digit_text::StoreText(p, static_cast<std::uint32_t>(static_cast<unsigned char>(decimal_mark)) |
+                               (('0' + tens) << 8) | (('0' + ones) << 16));
+  return p + (ones != 0 ? 3 : (tens != 0 ? 2 : 0));
 }
 
 }  // namespace

@@ -47,48 +47,59 @@ struct DigitsNumber {
   }
 };
 
-// Every group of three digits, each entry a blank for the group mark and the three digits,
-// so that a group and its mark take one four-byte store and one byte.
+// Every group of three digits as the four characters of a group mark and the digits, the
+// mark's byte left zero, in the order of digit_text::StoreText: the mark in the lowest byte.
 struct DigitGroups {
-  char text[1000][4];
+  std::uint32_t word[1000];
 };
 constexpr DigitGroups MakeDigitGroups() {
   DigitGroups out{};
-  for (int group = 0; group < 1000; ++group) {
-    out.text[group][0] = ' ';
-    out.text[group][1] = static_cast<char>('0' + group / 100);
-    out.text[group][2] = static_cast<char>('0' + group / 10 % 10);
-    out.text[group][3] = static_cast<char>('0' + group % 10);
+  for (std::uint32_t group = 0; group < 1000; ++group) {
+    out.word[group] =
+        (('0' + group / 100) << 8) | (('0' + group / 10 % 10) << 16) | (('0' + group % 10) << 24);
   }
   return out;
 }
 constexpr DigitGroups kDigitGroups = MakeDigitGroups();
 
 // The number text of a whole number below 10^18: its eighteen digits as six groups, each
-// a mark and three digits, stored at fixed places; the text is their last `Length()` bytes,
-// which begin with the first significant digit, since the first group's leading zeros and
-// its mark come before it. The grouping is DigitsNumber's, which writes every other amount.
+// a mark and three digits, built in three words of two groups and stored at fixed places; the
+// text is their last `Length()` bytes, which begin with the first significant digit, since
+// the first group's leading zeros and its mark come before it. It is read back at its offset
+// by one load, which cannot be forwarded from the stores before it and waits for them; but
+// nothing waits for the text, and shifting the words into place in registers costs more
+// instructions than the wait. The grouping is DigitsNumber's, which writes every other amount.
 struct WholeNumber {
   std::uint64_t value;
 
   std::size_t Length() const {
-    const int count = digit_text::DigitCount(value);
-    return static_cast<std::size_t>(count + (count - 1) / 3);
+    const auto count = static_cast<std::size_t>(digit_text::DigitCount(value));
+    return count + (count - 1) / 3;
   }
 
   char* Write(char* p, char group_mark) const {
     constexpr std::size_t kGroupsText = 24;
-    char groups[2 * kGroupsText];
-    std::memset(groups + kGroupsText, 0, kGroupsText);
-    const auto put_nine = [&](char* at, std::uint32_t nine) {
-      const std::uint32_t rest = nine % 1000000u;
-      std::memcpy(at, kDigitGroups.text[nine / 1000000u], 4);
-      std::memcpy(at + 4, kDigitGroups.text[rest / 1000u], 4);
-      std::memcpy(at + 8, kDigitGroups.text[rest % 1000u], 4);
-      at[0] = at[4] = at[8] = group_mark;
+    const auto high = static_cast<std::uint32_t>(value / 1000000000u);
+    const auto low = static_cast<std::uint32_t>(value - std::uint64_t{high} * 1000000000u);
+    const std::uint32_t high_millions = high / 1000000u;
+    const std::uint32_t high_rest = high - high_millions * 1000000u;
+    const std::uint32_t high_thousands = high_rest / 1000u;
+    const std::uint32_t low_millions = low / 1000000u;
+    const std::uint32_t low_rest = low - low_millions * 1000000u;
+    const std::uint32_t low_thousands = low_rest / 1000u;
+    const std::uint64_t marks = 0x0000000100000001u * static_cast<unsigned char>(group_mark);
+    const auto two_groups = [marks](std::uint32_t first, std::uint32_t second) {
+      return marks | kDigitGroups.word[first] | (std::uint64_t{kDigitGroups.word[second]} << 32);
     };
-    put_nine(groups, static_cast<std::uint32_t>(value / 1000000000u));
-    put_nine(groups + 12, static_cast<std::uint32_t>(value % 1000000000u));
+    const std::uint64_t w0 = two_groups(high_millions, high_thousands);
+    const std::uint64_t w1 = two_groups(high_rest - high_thousands * 1000u, low_millions);
+    const std::uint64_t w2 = two_groups(low_thousands, low_rest - low_thousands * 1000u);
+
+    char groups[2 * kGroupsText];
+    digit_text::StoreText(groups, w0);
+    digit_text::StoreText(groups + 8, w1);
+    digit_text::StoreText(groups + 16, w2);
+    std::memset(groups + kGroupsText, 0, kGroupsText);
     const std::size_t length = Length();
     std::memcpy(p, groups + kGroupsText - length, kGroupsText);
     return p + length;
@@ -158,13 +169,17 @@ char* LireTextLayout::Write(char* out, double lire) const {
   // and the cut at 0 decimals drops only zeros. So the digits are the integer's own.
   const double magnitude = std::fabs(lire);
   if (magnitude < kMoneyLimit) {
-    const auto whole = static_cast<std::uint64_t>(magnitude);
+    // Below 10^18 < 2^63 the signed conversion holds every magnitude.
+    const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(magnitude));
     if (static_cast<double>(whole) == magnitude) {
       // Zero of either sign is not negative: it takes the positive layout.
       return WriteMoney(out, WholeNumber{whole}, whole != 0 && std::signbit(lire));
     }
   }
+  return WriteFromDigits(out, lire);
+}
 
+char* LireTextLayout::WriteFromDigits(char* out, double lire) const {
   const DecimalDigits d = ToDecimalDigits(lire, 18, 0);
   if (d.PointPosition == DecimalDigits::kInfinity || d.PointPosition == DecimalDigits::kNaN) {
     std::memcpy(out, d.PointPosition == DecimalDigits::kNaN ? "NAN" : "INF", 3);

@@ -46,6 +46,8 @@ class LireTextLayout {
     std::size_t Room() const { return size > kShort ? size : kShort; }
     char* Write(char* out) const;
   };
+  // Write for the amounts that are not whole or not below 10^18, from their decimal digits.
+  char* WriteFromDigits(char* out, double lire) const;
   template <typename Number>
   char* WriteMoney(char* out, const Number& number, bool negative) const;
 

@@ -150,5 +150,30 @@ TEST(DigitText, WritesEightDigitsWithTheirLeadingZeros) {
   }
 }
 
+// The digits formed in a register: every value of each half below 10^4, the other half at its
+// mirror image, so that each lane's splits by 100 and by 10 meet every value they can hold;
+// and the leading zeros at both sides of every power of ten.
+TEST(DigitText, FormsEightDigitsInARegisterForEveryLaneValue) {
+  auto padded = [](std::uint32_t value) {
+    std::string text = std::to_string(value);
+    return std::string(8 - text.size(), '0') + text;
+  };
+  for (std::uint32_t half = 0; half < 10000; ++half) {
+    for (const std::uint32_t value : {half * 10000 + (9999 - half), (9999 - half) * 10000 + half}) {
+      char out[8];
+      digit_text::WriteEightDigits(out, value);
+      ASSERT_EQ(std::string(out, 8), padded(value)) << value;
+    }
+  }
+  EXPECT_EQ(digit_text::LeadingZeroDigits(digit_text::EightDigitValues(0)), 7);
+  std::uint32_t power = 1;
+  for (int digits = 1; digits <= 8; ++digits, power *= 10) {
+    for (const std::uint32_t value : {power, power * 10 - 1, power + power / 2}) {
+      EXPECT_EQ(digit_text::LeadingZeroDigits(digit_text::EightDigitValues(value)), 8 - digits)
+          << value;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pavik

@@ -202,6 +202,51 @@ TEST(FormatLireText, DigitCountsAtEveryPowerOfTen) {
   }
 }
 
+// The decimal string of `amount` with `mark` inserted between its groups of three.
+std::string Grouped(std::uint64_t amount, char mark) {
+  std::string text = std::to_string(amount);
+  for (int at = static_cast<int>(text.size()) - 3; at > 0; at -= 3) {
+    text.insert(static_cast<std::size_t>(at), 1, mark);
+  }
+  return text;
+}
+
+// Whole amounts of every size below 10^18 at random, and every group value at each of the six
+// places (with zero groups around it, and as the first group), against the integer's decimal
+// string grouped, in a layout with text on both sides of the number: a number text one byte
+// too long or too short, or with a digit out of place, shows against its neighbours.
+TEST(FormatLireText, WholeAmountsReadAsTheirGroupedInteger) {
+  const TRegionalSettings framed = Settings("ITL", 3, 15, '\xA0', '.');  // "* $", "(* $)"
+  auto expect_amount = [&framed](std::uint64_t amount) {
+    const auto value = static_cast<double>(amount);
+    ASSERT_EQ(static_cast<std::uint64_t>(value), amount) << "not a double: " << amount;
+    const std::string number = Grouped(amount, '\xA0');
+    ASSERT_EQ(FormatLireText(value, framed), number + " ITL") << amount;
+    ASSERT_EQ(FormatLireText(-value, framed), amount == 0 ? "0 ITL" : "(" + number + " ITL)")
+        << amount;
+  };
+  std::uint64_t state = 0x243F6A8885A308D3u;
+  for (int i = 0; i < 100000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    // Below 2^53 every whole number is a double; above it, the double nearest a draw is whole.
+    const std::uint64_t below_2_53 = (state >> 11) >> ((state >> 5) % 53);
+    ASSERT_NO_FATAL_FAILURE(expect_amount(below_2_53));
+    const auto large = static_cast<double>(state % 1000000000000000000u);
+    if (large < 1e18) {
+      ASSERT_NO_FATAL_FAILURE(expect_amount(static_cast<std::uint64_t>(large)));
+    }
+  }
+  std::uint64_t place = 1;
+  for (int k = 0; k < 6; ++k, place *= 1000) {
+    for (std::uint64_t group = 0; group < 1000; ++group) {
+      ASSERT_NO_FATAL_FAILURE(expect_amount(group * place));
+      if (k < 5) {
+        ASSERT_NO_FATAL_FAILURE(expect_amount(7000000000000000u + group * place));
+      }
+    }
+  }
+}
+
 // Symbols of every length from none to past a short text's room, in a layout with the symbol
 // first and one with it last, around the longest number text.
 TEST(FormatLireText, SymbolsOfEveryLengthAroundTheLongestNumber) {
