@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,11 +87,11 @@ struct PieceFault {
   std::size_t message_length;
 };
 
-// The whole lines of one chunk, converted on a worker into texts of its own, which the
-// calling thread then writes in the order of the pieces. A piece is a place in a ring that is
+// The whole lines of one chunk, converted on one thread into texts of its own, which are then
+// written in the order of the pieces. A piece is a place in a ring that is
 // filled again once it is written, so that its texts keep their memory from one use to the
-// next. Each lies on cache lines of its own: a worker stores into its piece while the calling
-// thread fills the one beside it.
+// next. Each lies on cache lines of its own: a thread stores into its piece while another fills
+// the one beside it.
 struct alignas(64) Piece {
   std::string_view lines;
   std::uint64_t turn = 0;  // the reader's turn when the lines were taken
@@ -98,27 +101,30 @@ struct alignas(64) Piece {
   std::string messages;
   std::uint64_t line_count = 0;
   std::string_view rest;  // lines left over once `text` reached kPieceTextLimit
-  // The calling thread's own: the chunk's unfinished line, converted after the piece.
+  // The reader's: the chunk's unfinished line, converted after the piece.
   std::string held_line;
   bool holding_line = false;
+  bool ended = true;  // converted, or not in flight (guarded by the conversion's lock)
 };
 
 // A piece stops here, so that a chunk of short lines whose results are long (a long currency
-// symbol) keeps the memory of every piece bounded; the calling thread converts the rest.
+// symbol) keeps the memory of every piece bounded; the writing thread converts the rest.
 constexpr std::size_t kPieceTextLimit = std::size_t{1} << 18;
-// A chunk this short, with nothing in flight, is converted on the calling thread: handing it
-// out would cost more than it saves, and a slow producer's few lines are answered at once.
+// A chunk this short, with nothing in flight, is converted by the thread that read it: handing
+// it out would cost more than it saves, and a slow producer's few lines are answered at once.
 constexpr std::size_t kMinPieceBytes = std::size_t{1} << 13;
 // The errors of written pieces are let out once they reach this much, the results first.
 constexpr std::size_t kErrorsHeld = std::size_t{1} << 16;
 
 // The lines of standard input, one direction. Every line goes through ConvertTo: on the
-// calling thread as they are cut, or on the workers piece by piece. The calling thread reads
-// the chunks and hands out each as a piece, while the ring has a free place and more input is
-// there at once; it writes the pieces in their order as soon as the oldest has ended; and when
-// the ring is full it converts pieces itself or waits for the oldest. A piece keeps its lines
-// in the reader's buffer, so the oldest is written before the reader comes round to its buffer
-// again.
+// calling thread as they are cut, when it converts alone, or on every thread piece by piece.
+//
+// With workers, every thread (the calling one among them) runs the same loop and takes, in
+// this order, whatever work there is: writing the pieces that have ended, oldest first;
+// reading the next chunk into a free place of the ring as a piece; converting the next piece.
+// Any thread may read or write, one at a time, so that a thread the system stops for a while
+// holds up no more than its own piece. A piece keeps its lines in the reader's buffer, so the
+// oldest is written before the reader comes round to its buffer again.
 template <Direction kDirection>
 class LinesConversion {
  public:
@@ -135,81 +141,197 @@ class LinesConversion {
   LinesConversion& operator=(const LinesConversion&) = delete;
 
   ~LinesConversion() {
-    // Left by an exception: no worker may go on with pieces of what is going away.
+    // Left by an exception: no worker may go on with what is going away.
     if (open_) workers_.Close();
   }
 
   bool Run() {
-    for (;;) {
-      WriteEnded();
-      if (at_end_) {
-        if (InFlight() == 0) break;
-        WaitForOldest();
-        continue;
-      }
-      if (InFlight() > 0 && (InFlight() == pieces_.size() || OldestBufferIsNext())) {
-        WaitForOldest();
-        continue;
-      }
-      // Everything read so far is answered before a read that may wait for more input; while
-      // more is there at once, the next chunk is read as the workers convert those before.
-      if (InFlight() > 0 && !InputReady(input_.Fd())) WriteAll();
-      if (InFlight() == 0) {
-        out_.Flush();
-        errors_.TryFlush();
-      }
-      bool more;
-      try {
-        more = input_.Refill();
-      } catch (const ReadError&) {
-        WriteAll();
-        throw;
-      }
-      if (!more) {
-        at_end_ = true;
-        continue;
-      }
-      const std::string_view whole = input_.TakeWholeLines();
-      if (pieces_.empty() || (InFlight() == 0 && whole.size() < kMinPieceBytes)) {
-        LineCutter cutter(whole, input_.Keep());
-        ConvertHere(cutter);
-        // The unfinished line: the last one at the end of the input, or a long one's kept part.
-        while (const auto line = input_.NextLine()) ConvertLine(*line);
-        continue;
-      }
-      Piece& piece = pieces_[added_ % pieces_.size()];
-      piece.lines = whole;
-      piece.turn = input_.Turn();
-      // The unfinished line (there is at most one) is taken while its view is valid and
-      // converted after the piece.
-      piece.holding_line = false;
-      if (const auto line = input_.NextLine()) {
-        piece.held_line.assign(*line);
-        piece.holding_line = true;
-      }
-      if (whole.empty() && !piece.holding_line) continue;
-      if (!open_) {
-        workers_.Open(piece_job_);
-        open_ = true;
-      }
-      ++added_;
-      workers_.Add(1);
-    }
-    if (open_) {
-      open_ = false;
-      workers_.Close();
-    }
+    if (pieces_.empty()) return RunAlone();
+    workers_.Open(loop_job_);
+    open_ = true;
+    workers_.Add(workers_.Workers() - 1);
+    Loop();
+    // The loops the pool's threads did not start (the system refused threads) find the work
+    // done and return at once.
+    workers_.WaitFor(workers_.Workers() - 2);
+    open_ = false;
+    workers_.Close();
+    if (failure_) std::rethrow_exception(failure_);
     out_.Flush();
     errors_.TryFlush();
+    if (read_failure_) std::rethrow_exception(read_failure_);
     return all_converted_;
   }
 
  private:
+  // Everything read so far is answered before a read that may wait for more input.
+  bool RunAlone() {
+    for (;;) {
+      out_.Flush();
+      errors_.TryFlush();
+      if (!input_.Refill()) break;
+      LineCutter cutter(input_.TakeWholeLines(), input_.Keep());
+      ConvertHere(cutter);
+      // The unfinished line: the last one at the end of the input, or a long one's kept part.
+      while (const auto line = input_.NextLine()) ConvertLine(*line);
+    }
+    return all_converted_;
+  }
+
   std::size_t InFlight() const { return added_ - written_; }
 
   // The next Refill may read into the buffer that holds the lines of the oldest piece.
   bool OldestBufferIsNext() const {
-    return pieces_[written_ % pieces_.size()].turn + input_.Buffers() <= input_.Turn() + 1;
+    return InFlight() > 0 &&
+           pieces_[written_ % pieces_.size()].turn + input_.Buffers() <= input_.Turn() + 1;
+  }
+
+  // The conditions below are read under the lock.
+  bool MayWrite() const {
+    return !writing_ && InFlight() > 0 && pieces_[written_ % pieces_.size()].ended;
+  }
+  bool MayRead() const {
+    if (reading_ || at_end_ || InFlight() == pieces_.size() || OldestBufferIsNext()) return false;
+    // A read that may wait comes only once everything before it is written.
+    return !input_may_wait_ || (InFlight() == 0 && !writing_);
+  }
+  bool Done() const { return at_end_ && InFlight() == 0 && !reading_ && !writing_; }
+
+  // One thread's share of the work, until it is all done or a failure stops it. Throws
+  // nothing: a failure is kept for Run.
+  void Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      if (failure_ || Done()) break;
+      if (MayWrite()) {
+        WriteEnded(lock);
+      } else if (MayRead()) {
+        ReadChunk(lock);
+      } else if (taken_ < added_) {
+        ConvertNext(lock);
+      } else {
+        ++sleeping_;
+        more_work_.wait(lock);
+        --sleeping_;
+      }
+    }
+    more_work_.notify_all();  // the others end too
+  }
+
+  void Fail(std::unique_lock<std::mutex>& lock) {
+    const std::exception_ptr failure = std::current_exception();
+    lock.lock();
+    if (!failure_) failure_ = failure;
+  }
+
+  void Wake(std::unique_lock<std::mutex>& lock) {
+    if (sleeping_ == 0) return;
+    lock.unlock();
+    more_work_.notify_one();
+    lock.lock();
+  }
+
+  // Writes the pieces that have ended, oldest first, up to the first that has not.
+  void WriteEnded(std::unique_lock<std::mutex>& lock) {
+    writing_ = true;
+    while (InFlight() > 0 && pieces_[written_ % pieces_.size()].ended) {
+      Piece& piece = pieces_[written_ % pieces_.size()];
+      lock.unlock();
+      try {
+        Write(piece);
+      } catch (...) {
+        Fail(lock);
+        writing_ = false;
+        return;
+      }
+      lock.lock();
+      ++written_;
+    }
+    writing_ = false;
+    Wake(lock);  // a place is free for the next chunk
+  }
+
+  // Reads a chunk and hands it out as a piece. With nothing in flight the reader writes too:
+  // it lets out what is written before a read that may wait, and converts a short chunk itself.
+  void ReadChunk(std::unique_lock<std::mutex>& lock) {
+    reading_ = true;
+    const bool alone = InFlight() == 0 && !writing_;
+    if (alone) writing_ = true;
+    Piece& piece = pieces_[added_ % pieces_.size()];
+    lock.unlock();
+    bool more = false;
+    bool handed_out = false;
+    try {
+      if (!alone && !InputReady(input_.Fd())) {
+        lock.lock();
+        reading_ = false;
+        input_may_wait_ = true;
+        return;
+      }
+      if (alone) {
+        out_.Flush();
+        errors_.TryFlush();
+      }
+      try {
+        more = input_.Refill();
+      } catch (const ReadError&) {
+        // What was read before is still converted and written; then the failure is named.
+        lock.lock();
+        read_failure_ = std::current_exception();
+        lock.unlock();
+      }
+      if (more) handed_out = TakeChunk(piece, alone);
+    } catch (...) {
+      Fail(lock);
+      reading_ = false;
+      if (alone) writing_ = false;
+      return;
+    }
+    lock.lock();
+    reading_ = false;
+    if (alone) writing_ = false;
+    input_may_wait_ = false;
+    if (!more) at_end_ = true;
+    if (handed_out) {
+      piece.ended = false;
+      ++added_;
+    }
+    if (handed_out || at_end_) Wake(lock);
+  }
+
+  // The chunk just read: into `piece` (true), or, by a reader that writes too, converted here
+  // when it is short.
+  bool TakeChunk(Piece& piece, bool writes_too) {
+    const std::string_view whole = input_.TakeWholeLines();
+    if (writes_too && whole.size() < kMinPieceBytes) {
+      LineCutter cutter(whole, input_.Keep());
+      ConvertHere(cutter);
+      while (const auto line = input_.NextLine()) ConvertLine(*line);
+      return false;
+    }
+    piece.lines = whole;
+    piece.turn = input_.Turn();
+    // The unfinished line (there is at most one) is taken while its view is valid and
+    // converted after the piece.
+    piece.holding_line = false;
+    if (const auto line = input_.NextLine()) {
+      piece.held_line.assign(*line);
+      piece.holding_line = true;
+    }
+    return !whole.empty() || piece.holding_line;
+  }
+
+  void ConvertNext(std::unique_lock<std::mutex>& lock) {
+    Piece& piece = pieces_[taken_++ % pieces_.size()];
+    lock.unlock();
+    try {
+      ConvertPiece(piece);
+    } catch (...) {
+      Fail(lock);
+      return;
+    }
+    lock.lock();
+    piece.ended = true;
   }
 
   [[gnu::always_inline]] void ConvertLine(std::string_view line) {
@@ -223,30 +345,6 @@ class LinesConversion {
 
   void ConvertHere(LineCutter& cutter) {
     while (const auto line = cutter.Next()) ConvertLine(*line);
-  }
-
-  // Converts pieces not yet taken until the oldest has ended, then writes it. While more input
-  // may come, a piece is left for each worker beside this thread: this thread cannot go back
-  // to reading before the piece it took is done, and the workers would run dry meanwhile.
-  void WaitForOldest() {
-    workers_.WaitFor(written_, at_end_ ? 0 : workers_.Workers() - 1);
-    WriteEnded();
-  }
-
-  // Waits for every piece in flight and writes them all, then what was held back.
-  void WriteAll() {
-    if (InFlight() > 0) workers_.WaitFor(added_ - 1);
-    WriteEnded();
-    out_.Flush();
-    errors_.TryFlush();
-  }
-
-  // Writes the pieces that have ended, oldest first, up to the first that has not.
-  void WriteEnded() {
-    while (InFlight() > 0 && workers_.Ended(written_)) {
-      Write(pieces_[written_ % pieces_.size()]);
-      ++written_;
-    }
   }
 
   // A piece's results, its fault reports numbered on from the lines before, the lines it left
@@ -271,9 +369,9 @@ class LinesConversion {
     }
   }
 
-  // On a worker: touches nothing but the piece's results (and reads its lines, the settings
-  // and the input's limit). The lines are converted into locals of this thread's own and
-  // stored into the piece once at the end.
+  // Touches nothing but the piece's results (and reads its lines, the settings and the
+  // input's limit). The lines are converted into locals of this thread's own and stored into
+  // the piece once at the end.
   void ConvertPiece(Piece& piece) const {
     TextBuffer text = std::move(piece.text);
     std::vector<PieceFault> faults = std::move(piece.faults);
@@ -305,21 +403,31 @@ class LinesConversion {
   }
 
   const AmountConverter& converter_;
-  LineReader& input_;
-  OutputBuffer& out_;
+  LineReader& input_;  // the reading thread's
+  OutputBuffer& out_;  // the writing thread's, as are the three below
   OutputBuffer& errors_;
-  WorkerPool& workers_;
   std::uint64_t line_number_ = 0;
   bool all_converted_ = true;
-  bool at_end_ = false;
   std::string message_;
+  WorkerPool& workers_;
   std::vector<Piece> pieces_;  // the ring; none when the calling thread converts alone
-  std::size_t added_ = 0;      // pieces handed out; piece n lies at n % pieces_.size()
-  std::size_t written_ = 0;    // pieces written
-  bool open_ = false;          // the workers' stream is open
-  const std::function<void(std::size_t)> piece_job_ = [this](std::size_t n) {
-    ConvertPiece(pieces_[n % pieces_.size()]);
-  };
+  bool open_ = false;          // the pool runs loops
+
+  // Guarded by `mutex_`.
+  std::mutex mutex_;
+  std::condition_variable more_work_;
+  std::size_t added_ = 0;        // pieces handed out; piece n lies at n % pieces_.size()
+  std::size_t taken_ = 0;        // pieces taken to be converted
+  std::size_t written_ = 0;      // pieces written
+  bool reading_ = false;         // a thread reads (the reader's turn)
+  bool writing_ = false;         // a thread writes
+  bool at_end_ = false;          // the input has ended, or failed
+  bool input_may_wait_ = false;  // the next read may wait: it comes once all is written
+  std::size_t sleeping_ = 0;
+  std::exception_ptr failure_;       // ends the run
+  std::exception_ptr read_failure_;  // named once what was read before is written
+
+  const std::function<void(std::size_t)> loop_job_ = [this](std::size_t) { Loop(); };
 };
 
 }  // namespace

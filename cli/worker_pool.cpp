@@ -114,18 +114,11 @@ void WorkerPool::Add(std::size_t count) {
   }
 }
 
-bool WorkerPool::Ended(std::size_t task) {
-  const std::lock_guard<std::mutex> lock(shared_->mutex);
-  return task < shared_->ended_below;
-}
-
-void WorkerPool::WaitFor(std::size_t task, std::size_t leave) {
-  // No more are left than there are threads to take them: without any, the caller runs all.
-  leave = std::min(leave, threads_.size());
+void WorkerPool::WaitFor(std::size_t task) {
   Shared& shared = *shared_;
   std::unique_lock<std::mutex> lock(shared.mutex);
   while (shared.ended_below <= task) {
-    if (shared.added - shared.taken > leave) {
+    if (shared.taken < shared.added) {
       shared.RunNext(lock);
       continue;
     }

@@ -38,13 +38,9 @@ class WorkerPool {
   // `job` must stay alive until Close has returned; one stream at a time.
   void Open(const std::function<void(std::size_t)>& job);
   void Add(std::size_t count);
-  // Task `task` and every one before it have returned.
-  bool Ended(std::size_t task);
   // Runs tasks not taken yet on the calling thread until `task` and every one before it have
-  // returned, as long as more than `leave` are ready (at most one for each thread the pool
-  // has): a caller with work of its own to go back to leaves that many to the pool's threads.
-  // Throws the first exception of a task, once those have ended.
-  void WaitFor(std::size_t task, std::size_t leave = 0);
+  // returned. Throws the first exception of a task, once those have ended.
+  void WaitFor(std::size_t task);
   void Close() noexcept;
 
   void Run(std::size_t count, const std::function<void(std::size_t)>& job);

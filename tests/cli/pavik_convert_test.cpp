@@ -492,6 +492,30 @@ TEST(PavikConvertTest, EachLargeBlockIsAnsweredBeforeTheNextIsRead) {
   EXPECT_EQ(convert.Wait(seconds(15)), 0);
 }
 
+// A block that is converted as a piece but whose results are short stays in the output buffer
+// until it is let out: that happens before the read that waits for the next block.
+TEST(PavikConvertTest, ABlockWithShortResultsIsAnsweredBeforeTheNextIsRead) {
+  using std::chrono::seconds;
+  std::string block;
+  std::string results;
+  for (int i = 0; i < 700; ++i) {
+    block += "        1000\n";
+    results += "0.52\n";
+  }
+  ASSERT_GT(block.size(), std::size_t{1} << 13) << "a piece, not converted as it is read";
+  ASSERT_LT(results.size(), std::size_t{1} << 12) << "results held in the output buffer";
+  pavik::testing::InteractiveProcess convert(
+      kProgram, {"--to-euro"},
+      Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + WorkerCounts({"4"}).front()}));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    convert.Write(block);
+    EXPECT_TRUE(convert.ReadOutputLines(700, seconds(30)) == results);
+  }
+  convert.CloseInput();
+  EXPECT_EQ(convert.Wait(seconds(15)), 0);
+}
+
 // Real locales compiled into the build tree for the tests (tests/locales).
 std::vector<std::string> WithTestLocales(std::vector<std::string> environment = {}) {
   environment.push_back("LOCPATH=" PAVIK_TEST_LOCPATH);

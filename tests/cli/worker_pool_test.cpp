@@ -70,7 +70,6 @@ TEST(WorkerPoolTest, AStreamHandsEachPlaceBackOnlyOnceItsTaskHasEnded) {
         pool.Add(burst);
         added += burst;
         pool.WaitFor(read);
-        ASSERT_TRUE(pool.Ended(read));
         ASSERT_EQ(place[read % places], read * 3 + 1) << "task " << read;
         ASSERT_EQ(runs[read].load(), 1) << "task " << read;
       }
@@ -123,23 +122,6 @@ TEST(WorkerPoolTest, CloseDropsWhatIsNotTakenAndWaitsForWhatRuns) {
     pool.Close();
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 2}));
-  }
-}
-
-// A caller that leaves tasks to the pool's threads still gets its wait answered, whether the
-// threads take them or the system gave the pool none (WebAssembly without threads), when the
-// caller must run them all itself.
-TEST(WorkerPoolTest, TasksLeftToThePoolAreRunEvenWithoutThreads) {
-  for (const unsigned workers : {1u, 2u, 8u}) {
-    SCOPED_TRACE("workers " + std::to_string(workers));
-    WorkerPool pool(workers);
-    std::vector<std::atomic<int>> runs(3);
-    const std::function<void(std::size_t)> job = [&](std::size_t task) { runs[task].fetch_add(1); };
-    pool.Open(job);
-    pool.Add(3);
-    pool.WaitFor(2, 7);
-    pool.Close();
-    for (const auto& count : runs) EXPECT_EQ(count.load(), 1);
   }
 }
 
