@@ -26,7 +26,7 @@ std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size);
 
 // True when a read of `fd` would return at once (with bytes, the end of the input or an
 // error): a caller may then read ahead before it writes what it has. False when it may wait,
-// and wherever that cannot be told (Windows).
+// and wherever that cannot be told (a console on Windows).
 bool InputReady(int fd);
 
 // Writes a first part of `text` to `fd`, at least one byte of a non-empty text: the count of

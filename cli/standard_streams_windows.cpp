@@ -102,7 +102,22 @@ std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size) {
   return ::_read(fd, buffer, static_cast<unsigned>(std::min(size, kMaxPiece)));
 }
 
-bool InputReady(int) { return false; }
+bool InputReady(int fd) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return true;  // the read fails at once
+  switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      return true;  // a file's read never waits
+    case FILE_TYPE_PIPE: {
+      DWORD available = 0;
+      if (::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return available > 0;
+      // A pipe whose writer has gone: the read gives the end of the input at once.
+      return ::GetLastError() == ERROR_BROKEN_PIPE;
+    }
+    default:
+      return false;  // a console or a device may wait
+  }
+}
 
 std::ptrdiff_t WriteSome(int fd, std::string_view text) {
   const HANDLE handle = HandleOf(fd);

@@ -120,6 +120,8 @@ bool WorkerPool::Ended(std::size_t task) {
 }
 
 void WorkerPool::WaitFor(std::size_t task, std::size_t leave) {
+  // No more are left than there are threads to take them: without any, the caller runs all.
+  leave = std::min(leave, threads_.size());
   Shared& shared = *shared_;
   std::unique_lock<std::mutex> lock(shared.mutex);
   while (shared.ended_below <= task) {

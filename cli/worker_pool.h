@@ -41,9 +41,9 @@ class WorkerPool {
   // Task `task` and every one before it have returned.
   bool Ended(std::size_t task);
   // Runs tasks not taken yet on the calling thread until `task` and every one before it have
-  // returned, as long as more than `leave` are ready: a caller with work of its own to go back
-  // to leaves that many to the pool's threads. Throws the first exception of a task, once
-  // those have ended.
+  // returned, as long as more than `leave` are ready (at most one for each thread the pool
+  // has): a caller with work of its own to go back to leaves that many to the pool's threads.
+  // Throws the first exception of a task, once those have ended.
   void WaitFor(std::size_t task, std::size_t leave = 0);
   void Close() noexcept;
 

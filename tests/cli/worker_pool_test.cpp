@@ -126,6 +126,23 @@ TEST(WorkerPoolTest, CloseDropsWhatIsNotTakenAndWaitsForWhatRuns) {
   }
 }
 
+// A caller that leaves tasks to the pool's threads still gets its wait answered, whether the
+// threads take them or the system gave the pool none (WebAssembly without threads), when the
+// caller must run them all itself.
+TEST(WorkerPoolTest, TasksLeftToThePoolAreRunEvenWithoutThreads) {
+  for (const unsigned workers : {1u, 2u, 8u}) {
+    SCOPED_TRACE("workers " + std::to_string(workers));
+    WorkerPool pool(workers);
+    std::vector<std::atomic<int>> runs(3);
+    const std::function<void(std::size_t)> job = [&](std::size_t task) { runs[task].fetch_add(1); };
+    pool.Open(job);
+    pool.Add(3);
+    pool.WaitFor(2, 7);
+    pool.Close();
+    for (const auto& count : runs) EXPECT_EQ(count.load(), 1);
+  }
+}
+
 TEST(WorkerPoolTest, AFailingPieceIsThrownAfterEveryPieceHasEnded) {
   for (const unsigned workers : {1u, 4u}) {
     SCOPED_TRACE("workers " + std::to_string(workers));

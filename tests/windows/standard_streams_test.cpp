@@ -147,6 +147,25 @@ TEST(StandardStreams, InputIsReadByteForByte) {
                                              "3"}));
 }
 
+// The converter reads ahead only while a read would not wait: a file always, a pipe while it
+// holds bytes or once its writer has gone, but not an empty pipe that more may come through.
+TEST(StandardStreams, InputIsReadyUnlessAReadWouldWait) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(InputReady(::_fileno(file))) << "a file";
+  std::fclose(file);
+
+  Pipe pipe;
+  EXPECT_FALSE(InputReady(pipe.read_end())) << "an empty pipe";
+  ASSERT_EQ(::_write(pipe.write_end(), "1000\n", 5), 5);
+  EXPECT_TRUE(InputReady(pipe.read_end())) << "a pipe holding bytes";
+  char buffer[8];
+  ASSERT_EQ(::_read(pipe.read_end(), buffer, sizeof buffer), 5);
+  EXPECT_FALSE(InputReady(pipe.read_end())) << "a pipe read empty";
+  pipe.CloseWrite();
+  EXPECT_TRUE(InputReady(pipe.read_end())) << "a pipe whose writer has gone";
+}
+
 TEST(StandardStreams, RedirectedStandardInputIsSwitchedToBinaryMode) {
   DWORD mode = 0;
   ASSERT_FALSE(::GetConsoleMode(reinterpret_cast<HANDLE>(::_get_osfhandle(0)), &mode))
