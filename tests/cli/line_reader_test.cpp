@@ -353,7 +353,8 @@ TEST(LineReaderTest, LinesStayValidWhileTheRingComesRound) {
           while (const auto line = cutter.Next()) chunk_lines.lines.push_back(*line);
           while (const auto line = reader.NextLine()) chunk_lines.lines.push_back(*line);
           held.push_back(std::move(chunk_lines));
-          most_held = std::max<std::size_t>(most_held, held.back().turn - held.front().turn + 1);
+          most_held = std::max(most_held,
+                               static_cast<std::size_t>(held.back().turn - held.front().turn + 1));
         }
         for (const Held& chunk_lines : held) {
           for (const std::string_view line : chunk_lines.lines) lines.emplace_back(line);
