@@ -87,6 +87,22 @@ std::string GeneralNumberText(double value, int precision, char decimal_mark) {
 
 namespace {
 
+// The text after the integer part for each count of cents, in the byte order of StoreText: a
+// byte left for the mark, the two digits, and in the fourth byte (past the text) the length
+// that counts: 0 for no cents, 2 for a multiple of ten, else 3.
+struct CentsTexts {
+  std::uint32_t text[100];
+};
+constexpr CentsTexts MakeCentsTexts() {
+  CentsTexts out{};
+  for (std::uint32_t cents = 0; cents < 100; ++cents) {
+    const std::uint32_t length = cents == 0 ? 0 : (cents % 10 == 0 ? 2 : 3);
+    out.text[cents] = (('0' + cents / 10) << 8) | (('0' + cents % 10) << 16) | (length << 24);
+  }
+  return out;
+}
+constexpr CentsTexts kCentsTexts = MakeCentsTexts();
+
 // The euro text of a whole number of cents, from the double's bits alone; a null end for an
 // amount outside the domain below, which takes the general steps.
 //
@@ -164,12 +180,9 @@ char* WriteWholeCents(char* p, double euro, char decimal_mark) {
   } else {
     put_significant(static_cast<std::uint32_t>(whole));
   }
-  // 103 / 2^10 is 1/10 closely enough below 100.
-  const std::uint32_t tens = (fraction * 103) >> 10;
-  const std::uint32_t ones = fraction - tens * 10;
-  digit_text::StoreText(p, static_cast<std::uint32_t>(static_cast<unsigned char>(decimal_mark)) |
-                               (('0' + tens) << 8) | (('0' + ones) << 16));
-  return p + (ones != 0 ? 3 : (tens != 0 ? 2 : 0));
+  const std::uint32_t cents_text = kCentsTexts.text[fraction];
+  digit_text::StoreText(p, cents_text | static_cast<unsigned char>(decimal_mark));
+  return p + (cents_text >> 24);
 }
 
 }  // namespace

@@ -163,6 +163,28 @@ TEST(LineReaderTest, LinesOfEveryLengthAcrossChunkEnds) {
   }
 }
 
+// The word-at-a-time search flags a byte by arithmetic on the whole word: bytes one off
+// "\n" either way, with the high bit set, and zero must never end a line, at any place
+// within or across the two words searched inline, nor hide a newline after them.
+TEST(LineReaderTest, BytesNearANewlineNeverEndALine) {
+  const std::string near = std::string("\t\x0B\x8A\x89\x8B\xFF", 6) + std::string(1, '\0');
+  std::string input;
+  std::vector<std::string> expected;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) line += near[(length + i) % near.size()];
+    input += line + "\n";
+    expected.push_back(line);
+  }
+  for (const std::size_t chunk : std::vector<std::size_t>{5, 16, 17, 4096}) {
+    SCOPED_TRACE(chunk);
+    const Fd file = FileWith(input);
+    EXPECT_EQ(AllLines(file.get(), chunk), expected);
+    const Fd again = FileWith(input);
+    EXPECT_EQ(AllLinesTaken(again.get(), chunk), expected) << "the lines taken whole";
+  }
+}
+
 TEST(LineReaderTest, HandsOutCompleteLinesBeforeMoreInputArrives) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
@@ -331,7 +353,8 @@ TEST(LineReaderTest, LinesStayValidWhileTheRingComesRound) {
           while (const auto line = cutter.Next()) chunk_lines.lines.push_back(*line);
           while (const auto line = reader.NextLine()) chunk_lines.lines.push_back(*line);
           held.push_back(std::move(chunk_lines));
-          most_held = std::max<std::size_t>(most_held, held.back().turn - held.front().turn + 1);
+          most_held = std::max(most_held,
+                               static_cast<std::size_t>(held.back().turn - held.front().turn + 1));
         }
         for (const Held& chunk_lines : held) {
           for (const std::string_view line : chunk_lines.lines) lines.emplace_back(line);
