@@ -469,51 +469,44 @@ TEST(PavikConvertTest, EachLineIsAnsweredBeforeTheNextIsRead) {
 }
 
 // Blocks large enough to be converted on the workers are answered as they come, too: the
-// program reads ahead only while more input is there at once.
+// program reads ahead only while more input is there at once. A block whose results are short
+// stays in the output buffer until it is let out, which happens before the read that waits.
 TEST(PavikConvertTest, EachLargeBlockIsAnsweredBeforeTheNextIsRead) {
   using std::chrono::seconds;
-  std::string block;
-  std::string results;
-  for (int i = 0; i < 6000; ++i) {
-    block += std::to_string(1936270 + i) + "\n";
+  struct Block {
+    const char* why;
+    std::string lines;
+    std::string results;
+    int count = 0;
+  };
+  Block long_results{"results written as they are", "", "", 6000};
+  for (int i = 0; i < long_results.count; ++i) {
+    long_results.lines += std::to_string(1936270 + i) + "\n";
     std::string fault;
-    results +=
+    long_results.results +=
         ExpectedLine("--to-euro", std::to_string(1936270 + i), TRegionalSettings{}, fault) + "\n";
   }
-  pavik::testing::InteractiveProcess convert(
-      kProgram, {"--to-euro"},
-      Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + WorkerCounts({"4"}).front()}));
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
-    convert.Write(block);
-    EXPECT_TRUE(convert.ReadOutputLines(6000, seconds(30)) == results);
+  Block short_results{"results held in the output buffer", "", "", 700};
+  for (int i = 0; i < short_results.count; ++i) {
+    short_results.lines += "        1000\n";
+    short_results.results += "0.52\n";
   }
-  convert.CloseInput();
-  EXPECT_EQ(convert.Wait(seconds(15)), 0);
-}
-
-// A block that is converted as a piece but whose results are short stays in the output buffer
-// until it is let out: that happens before the read that waits for the next block.
-TEST(PavikConvertTest, ABlockWithShortResultsIsAnsweredBeforeTheNextIsRead) {
-  using std::chrono::seconds;
-  std::string block;
-  std::string results;
-  for (int i = 0; i < 700; ++i) {
-    block += "        1000\n";
-    results += "0.52\n";
+  ASSERT_GT(short_results.lines.size(), std::size_t{1} << 13) << "a piece, not converted at once";
+  ASSERT_LT(short_results.results.size(), std::size_t{1} << 12) << "results that are buffered";
+  for (const Block& block : {long_results, short_results}) {
+    SCOPED_TRACE(block.why);
+    pavik::testing::InteractiveProcess convert(
+        kProgram, {"--to-euro"},
+        Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + WorkerCounts({"4"}).front()}));
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      convert.Write(block.lines);
+      EXPECT_TRUE(convert.ReadOutputLines(static_cast<std::size_t>(block.count), seconds(30)) ==
+                  block.results);
+    }
+    convert.CloseInput();
+    EXPECT_EQ(convert.Wait(seconds(15)), 0);
   }
-  ASSERT_GT(block.size(), std::size_t{1} << 13) << "a piece, not converted as it is read";
-  ASSERT_LT(results.size(), std::size_t{1} << 12) << "results held in the output buffer";
-  pavik::testing::InteractiveProcess convert(
-      kProgram, {"--to-euro"},
-      Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + WorkerCounts({"4"}).front()}));
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
-    convert.Write(block);
-    EXPECT_TRUE(convert.ReadOutputLines(700, seconds(30)) == results);
-  }
-  convert.CloseInput();
-  EXPECT_EQ(convert.Wait(seconds(15)), 0);
 }
 
 // Real locales compiled into the build tree for the tests (tests/locales).
