@@ -39,30 +39,40 @@ const std::string& InvalidOpMessage() {
 }
 
 // Convert for one direction, inline in the loops below so that a line costs no call of its
-// own and no test of the direction. The result text is written straight into `out`, with the
-// line's "\n"; a line that faults is the "\n" alone.
+// own and no test of the direction. The result text is written at `start`, which has
+// LineRoom() bytes, without its "\n"; the end of it, or none after a fault (with `message`).
 template <Direction kDirection>
-[[gnu::always_inline]] inline bool ConvertTo(const AmountConverter& converter,
-                                             std::string_view amount, TextBuffer& out,
-                                             std::string& message) {
-  char* const start = out.Room(converter.LineRoom());
-  char* end;
+[[gnu::always_inline]] inline char* WriteResult(const AmountConverter& converter,
+                                                std::string_view amount, char* start,
+                                                std::string& message) {
   try {
     const double value = ParseAmount(amount);
     // An infinity or a NaN faults in either conversion before anything else happens; taken
     // here, such a line costs no throw. The window goes through the conversion all the same.
     if (!std::isfinite(value)) [[unlikely]] {
       message = InvalidOpMessage();
-      out.Push('\n');
-      return false;
+      return nullptr;
     }
     if constexpr (kDirection == Direction::ToEuro) {
-      end = WriteEuroText(start, ConvertLireToEuro(value), converter.Settings().DecimalMark);
+      return WriteEuroText(start, ConvertLireToEuro(value), converter.Settings().DecimalMark);
     } else {
-      end = converter.LireLayout().Write(start, ConvertEuroToLire(value));
+      return converter.LireLayout().Write(start, ConvertEuroToLire(value));
     }
   } catch (const EMathError& fault) {
     message = fault.what();
+    return nullptr;
+  }
+}
+
+// One line into `out`: the result text with the line's "\n"; a line that faults is the "\n"
+// alone.
+template <Direction kDirection>
+[[gnu::always_inline]] inline bool ConvertTo(const AmountConverter& converter,
+                                             std::string_view amount, TextBuffer& out,
+                                             std::string& message) {
+  char* const start = out.Room(converter.LineRoom());
+  char* const end = WriteResult<kDirection>(converter, amount, start, message);
+  if (end == nullptr) [[unlikely]] {
     out.Push('\n');
     return false;
   }
@@ -77,6 +87,77 @@ template <Direction kDirection>
   *end = '\n';
   out.SetEnd(end + 1);
   return true;
+}
+
+// How far ConvertRun went: the lines it converted, and those it left once the text was full.
+struct RunEnd {
+  std::uint64_t lines = 0;
+  std::string_view rest;
+};
+
+// Converts the whole lines of `lines`, cut with the limit `keep`, into `text` as ConvertTo
+// does, until they are used up or, after a line, the text has `limit` bytes or more. Calls
+// on_fault(line, message) for each line that faults, `line` counted from 0 at the first.
+//
+// A line here costs the search for its end and its conversion: the write position stays in a
+// register, and one test against `stop` stands for both the room a line needs and the limit.
+// A line is given to ParseAmount with its "\r" if it has one: the scan stops at that byte or
+// at the end alike, so the amount is the same.
+template <Direction kDirection, class OnFault>
+RunEnd ConvertRun(const AmountConverter& converter, std::string_view lines, std::size_t keep,
+                  TextBuffer& text, std::size_t limit, OnFault&& on_fault) {
+  LineCutter cutter(lines, keep);
+  RunEnd run;
+  std::string message;
+  if (converter.HasUnprintable()) [[unlikely]] {
+    while (const auto line = cutter.Next()) {
+      if (!ConvertTo<kDirection>(converter, *line, text, message)) [[unlikely]]
+        on_fault(run.lines, message);
+      ++run.lines;
+      if (text.Size() >= limit) {
+        run.rest = cutter.Rest();
+        break;
+      }
+    }
+    return run;
+  }
+  const std::size_t room = converter.LineRoom();
+  const char* next = lines.data();
+  const char* const lines_end = next + lines.size();
+  char* at = nullptr;
+  char* stop = nullptr;  // `at` below it has room for a line, and the text is below the limit
+  std::uint64_t count = 0;
+  for (;;) {
+    if (at >= stop) [[unlikely]] {
+      if (at != nullptr) {
+        text.SetEnd(at);
+        if (text.Size() >= limit) break;
+      }
+      at = text.Room(room);
+      char* const data = at - text.Size();
+      stop = data + std::min(limit, text.Capacity() - room + 1);
+    }
+    if (next == lines_end) break;
+    const auto available = static_cast<std::size_t>(lines_end - next);
+    std::size_t length = line_bytes::FindNewline(next, 0, available);
+    std::string_view amount(next, length);
+    next += length + (length < available ? 1 : 0);
+    if (length > keep) [[unlikely]]
+      amount = line_bytes::Kept(amount.data(), length, keep);
+    char* const end = WriteResult<kDirection>(converter, amount, at, message);
+    if (end == nullptr) [[unlikely]] {
+      *at++ = '\n';
+      on_fault(count, message);
+    } else {
+      *end = '\n';
+      at = end + 1;
+    }
+    ++count;
+  }
+  text.SetEnd(at);
+  run.lines = count;
+  run.rest = std::string_view(next, static_cast<std::size_t>(lines_end - next));
+  return run;
 }
 
 // A fault met on a worker: its line, counted from 0 at its piece's first, and its message, a
@@ -170,8 +251,7 @@ class LinesConversion {
       out_.Flush();
       errors_.TryFlush();
       if (!input_.Refill()) break;
-      LineCutter cutter(input_.TakeWholeLines(), input_.Keep());
-      ConvertHere(cutter);
+      ConvertWhole(input_.TakeWholeLines());
       // The unfinished line: the last one at the end of the input, or a long one's kept part.
       while (const auto line = input_.NextLine()) ConvertLine(*line);
     }
@@ -304,8 +384,7 @@ class LinesConversion {
   bool TakeChunk(Piece& piece, bool writes_too) {
     const std::string_view whole = input_.TakeWholeLines();
     if (writes_too && whole.size() < kMinPieceBytes) {
-      LineCutter cutter(whole, input_.Keep());
-      ConvertHere(cutter);
+      ConvertWhole(whole);
       while (const auto line = input_.NextLine()) ConvertLine(*line);
       return false;
     }
@@ -343,8 +422,20 @@ class LinesConversion {
     out_.FlushIfFull();
   }
 
-  void ConvertHere(LineCutter& cutter) {
-    while (const auto line = cutter.Next()) ConvertLine(*line);
+  // Whole lines, flushed each time the output is full, as ConvertLine does line by line.
+  void ConvertWhole(std::string_view lines) {
+    for (;;) {
+      const RunEnd run = ConvertRun<kDirection>(
+          converter_, lines, input_.Keep(), out_.Text(), out_.FlushSize(),
+          [&](std::uint64_t line, const std::string& message) {
+            all_converted_ = false;
+            AppendFaultReport(errors_.Text(), line_number_ + line + 1, message);
+          });
+      line_number_ += run.lines;
+      out_.FlushIfFull();
+      if (run.rest.empty()) break;
+      lines = run.rest;
+    }
   }
 
   // A piece's results, its fault reports numbered on from the lines before, the lines it left
@@ -358,10 +449,7 @@ class LinesConversion {
           std::string_view(piece.messages).substr(fault.message_at, fault.message_length));
     }
     line_number_ += piece.line_count;
-    if (!piece.rest.empty()) {
-      LineCutter cutter(piece.rest, input_.Keep());
-      ConvertHere(cutter);
-    }
+    if (!piece.rest.empty()) ConvertWhole(piece.rest);
     if (piece.holding_line) ConvertLine(piece.held_line);
     if (errors_.Text().Size() >= kErrorsHeld) {
       out_.Flush();
@@ -380,26 +468,17 @@ class LinesConversion {
     text.Reserve(std::min(2 * piece.lines.size(), kPieceTextLimit) + 4096);
     faults.clear();
     messages.clear();
-    std::uint64_t line_count = 0;
-    std::string_view rest;
-    std::string message;
-    LineCutter cutter(piece.lines, input_.Keep());
-    while (const auto line = cutter.Next()) {
-      if (!ConvertTo<kDirection>(converter_, *line, text, message)) [[unlikely]] {
-        faults.push_back({line_count, messages.size(), message.size()});
-        messages += message;
-      }
-      ++line_count;
-      if (text.Size() >= kPieceTextLimit) [[unlikely]] {
-        rest = cutter.Rest();
-        break;
-      }
-    }
+    const RunEnd run = ConvertRun<kDirection>(
+        converter_, piece.lines, input_.Keep(), text, kPieceTextLimit,
+        [&](std::uint64_t line, const std::string& message) {
+          faults.push_back({line, messages.size(), message.size()});
+          messages += message;
+        });
     piece.text = std::move(text);
     piece.faults = std::move(faults);
     piece.messages = std::move(messages);
-    piece.line_count = line_count;
-    piece.rest = rest;
+    piece.line_count = run.lines;
+    piece.rest = run.rest;
   }
 
   const AmountConverter& converter_;

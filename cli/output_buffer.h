@@ -48,6 +48,7 @@ class OutputBuffer {
   void FlushIfFull() {
     if (text_.Size() >= flush_size_) Flush();
   }
+  std::size_t FlushSize() const { return flush_size_; }
 
  private:
   int fd_;

@@ -55,6 +55,7 @@ class TextBuffer {
 
   std::string_view View() const { return {bytes_.get(), size_}; }
   std::size_t Size() const { return size_; }
+  std::size_t Capacity() const { return capacity_; }
   bool Empty() const { return size_ == 0; }
   void Clear() { size_ = 0; }
   // Drops the first `count` bytes.

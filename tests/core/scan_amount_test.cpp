@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/detail/scan_amount.h"
@@ -62,6 +63,26 @@ TEST(ScanAmount, LongExponentIsHeldOutOfRange) {
     EXPECT_LT(detail::ScanAmount(text).exponent, -detail::kMaxExponent) << text;
   }
   EXPECT_EQ(detail::ScanAmount("1e4932").exponent, 4932);
+}
+
+// The batch reader hands a line to the scan with the "\r" of its CRLF end still on it: the scan
+// must read such a text as the text without it, where the "\r" falls on every place that a
+// scan can stop at.
+TEST(ScanAmount, ACarriageReturnAtTheEndChangesNothing) {
+  for (std::string_view text :
+       {""sv, " "sv, "\r"sv, "+"sv, "-"sv, "+I"sv, "+IN"sv, "-INF"sv, "+NA"sv, "-NAN"sv, "+INFx"sv,
+        "0"sv, "00.0"sv, "."sv, ".0"sv, "5"sv, "12.5"sv, "5."sv, "1.2."sv, "1e"sv, "1e+"sv,
+        "1e-7"sv, "-0.0e7"sv, "12345678901234567890123"sv, "1234567890123456789.25"sv, "x"sv}) {
+    const std::string with_return = std::string(text) + "\r";
+    const detail::ScannedAmount plain = detail::ScanAmount(text);
+    const detail::ScannedAmount returned = detail::ScanAmount(with_return);
+    EXPECT_EQ(returned.form, plain.form) << text;
+    EXPECT_EQ(returned.negative, plain.negative) << text;
+    EXPECT_EQ(returned.significand, plain.significand) << text;
+    EXPECT_EQ(returned.digit_count, plain.digit_count) << text;
+    EXPECT_EQ(returned.point, plain.point) << text;
+    EXPECT_EQ(returned.exponent, plain.exponent) << text;
+  }
 }
 
 }  // namespace
