@@ -53,9 +53,11 @@ constexpr unsigned DigitValue(char c) {
 }
 
 // Space, tab, line feed, vertical tab, form feed and carriage return; no byte from 0x80 up.
+// Tested as one comparison for the bytes above the space, which an amount begins with.
 constexpr bool IsWhiteSpace(char c) {
+  constexpr std::uint64_t kWhiteBytes = (std::uint64_t{1} << 0x20) | (std::uint64_t{0x1F} << 0x09);
   const auto byte = static_cast<unsigned char>(c);
-  return byte == 0x20 || (byte >= 0x09 && byte <= 0x0D);
+  return byte <= 0x20 && ((kWhiteBytes >> byte) & 1u) != 0;
 }
 
 // Reads the text by the amount grammar. Never fails and never reads outside `text`. Inline:
