@@ -468,12 +468,12 @@ class LinesConversion {
     text.Reserve(std::min(2 * piece.lines.size(), kPieceTextLimit) + 4096);
     faults.clear();
     messages.clear();
-    const RunEnd run = ConvertRun<kDirection>(
-        converter_, piece.lines, input_.Keep(), text, kPieceTextLimit,
-        [&](std::uint64_t line, const std::string& message) {
-          faults.push_back({line, messages.size(), message.size()});
-          messages += message;
-        });
+    const RunEnd run =
+        ConvertRun<kDirection>(converter_, piece.lines, input_.Keep(), text, kPieceTextLimit,
+                               [&](std::uint64_t line, const std::string& message) {
+                                 faults.push_back({line, messages.size(), message.size()});
+                                 messages += message;
+                               });
     piece.text = std::move(text);
     piece.faults = std::move(faults);
     piece.messages = std::move(messages);

@@ -52,8 +52,8 @@ double ParseAmount(std::string_view text) {
   }
 
   if (const std::optional<double> small = ScaleSmall(scanned)) return *small;
-  return ScaleAndNarrow(scanned.negative, scanned.significand, scanned.digit_count,
-                        scanned.point, scanned.exponent);
+  return ScaleAndNarrow(scanned.negative, scanned.significand, scanned.digit_count, scanned.point,
+                        scanned.exponent);
 }
 
 }  // namespace pavik

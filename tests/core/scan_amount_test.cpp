@@ -69,10 +69,33 @@ TEST(ScanAmount, LongExponentIsHeldOutOfRange) {
 // must read such a text as the text without it, where the "\r" falls on every place that a
 // scan can stop at.
 TEST(ScanAmount, ACarriageReturnAtTheEndChangesNothing) {
-  for (std::string_view text :
-       {""sv, " "sv, "\r"sv, "+"sv, "-"sv, "+I"sv, "+IN"sv, "-INF"sv, "+NA"sv, "-NAN"sv, "+INFx"sv,
-        "0"sv, "00.0"sv, "."sv, ".0"sv, "5"sv, "12.5"sv, "5."sv, "1.2."sv, "1e"sv, "1e+"sv,
-        "1e-7"sv, "-0.0e7"sv, "12345678901234567890123"sv, "1234567890123456789.25"sv, "x"sv}) {
+  constexpr std::string_view kTexts[] = {"",
+                                         " ",
+                                         "\r",
+                                         "+",
+                                         "-",
+                                         "+I",
+                                         "+IN",
+                                         "-INF",
+                                         "+NA",
+                                         "-NAN",
+                                         "+INFx",
+                                         "0",
+                                         "00.0",
+                                         ".",
+                                         ".0",
+                                         "5",
+                                         "12.5",
+                                         "5.",
+                                         "1.2.",
+                                         "1e",
+                                         "1e+",
+                                         "1e-7",
+                                         "-0.0e7",
+                                         "12345678901234567890123",
+                                         "1234567890123456789.25",
+                                         "x"};
+  for (const std::string_view text : kTexts) {
     const std::string with_return = std::string(text) + "\r";
     const detail::ScannedAmount plain = detail::ScanAmount(text);
     const detail::ScannedAmount returned = detail::ScanAmount(with_return);
