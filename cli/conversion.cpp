@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/conversion.h"
+#include "core/detail/amount_reading.h"
 #include "core/euro_text.h"
 #include "core/parse_amount.h"
 #include "core/lire_text.h"
@@ -39,14 +40,16 @@ const std::string& InvalidOpMessage() {
 }
 
 // Convert for one direction, inline in the loops below so that a line costs no call of its
-// own and no test of the direction. The result text is written at `start`, which has
-// LineRoom() bytes, without its "\n"; the end of it, or none after a fault (with `message`).
+// own and no test of the direction. The amount is read from the start of `text` as ParseAmount
+// reads it, inline, and `read` set to the bytes its reading took, whether it converts or faults.
+// The result text is written at `start`, which has LineRoom() bytes, without its "\n"; the end of
+// it, or none after a fault (with `message`).
 template <Direction kDirection>
 [[gnu::always_inline]] inline char* WriteResult(const AmountConverter& converter,
-                                                std::string_view amount, char* start,
-                                                std::string& message) {
+                                                std::string_view text, std::size_t& read,
+                                                char* start, std::string& message) {
   try {
-    const double value = ParseAmount(amount);
+    const double value = detail::ReadAmount(text, read);
     // An infinity or a NaN faults in either conversion before anything else happens; taken
     // here, such a line costs no throw. The window goes through the conversion all the same.
     if (!std::isfinite(value)) [[unlikely]] {
@@ -71,7 +74,8 @@ template <Direction kDirection>
                                              std::string_view amount, TextBuffer& out,
                                              std::string& message) {
   char* const start = out.Room(converter.LineRoom());
-  char* const end = WriteResult<kDirection>(converter, amount, start, message);
+  std::size_t read = 0;
+  char* const end = WriteResult<kDirection>(converter, amount, read, start, message);
   if (end == nullptr) [[unlikely]] {
     out.Push('\n');
     return false;
@@ -99,10 +103,16 @@ struct RunEnd {
 // does, until they are used up or, after a line, the text has `limit` bytes or more. Calls
 // on_fault(line, message) for each line that faults, `line` counted from 0 at the first.
 //
-// A line here costs the search for its end and its conversion: the write position stays in a
-// register, and one test against `stop` stands for both the room a line needs and the limit.
-// A line is given to ParseAmount with its "\r" if it has one: the scan stops at that byte or
-// at the end alike, so the amount is the same.
+// A line here costs its conversion: the write position stays in a register, and one test
+// against `stop` stands for both the room a line needs and the limit. A line that begins with
+// a byte above the space (no white space, so no "\n" before its amount) is read by
+// ParseAmount straight out of the rest of the lines: its reading stops at the line's "\n" or
+// before it, and the line cut anywhere from there reads the same, so the line's end is
+// searched for only from where the reading stopped, and not at all when it stopped at the
+// "\n". That needs a limit `keep` no shorter than the reading's own (kAmountTextExamined),
+// which makes the line as it is cut no shorter than what the reading takes. Any other line is
+// cut first and then read, with its "\r" if it has one: the reading stops at that byte or at
+// the end alike, so the amount is the same.
 template <Direction kDirection, class OnFault>
 RunEnd ConvertRun(const AmountConverter& converter, std::string_view lines, std::size_t keep,
                   TextBuffer& text, std::size_t limit, OnFault&& on_fault) {
@@ -122,6 +132,7 @@ RunEnd ConvertRun(const AmountConverter& converter, std::string_view lines, std:
     return run;
   }
   const std::size_t room = converter.LineRoom();
+  const bool read_in_place = keep >= kAmountTextExamined;
   const char* next = lines.data();
   const char* const lines_end = next + lines.size();
   char* at = nullptr;
@@ -139,12 +150,23 @@ RunEnd ConvertRun(const AmountConverter& converter, std::string_view lines, std:
     }
     if (next == lines_end) break;
     const auto available = static_cast<std::size_t>(lines_end - next);
-    std::size_t length = line_bytes::FindNewline(next, 0, available);
-    std::string_view amount(next, length);
+    std::size_t read = 0;
+    std::size_t length;
+    char* end;
+    if (read_in_place && static_cast<unsigned char>(*next) > ' ') [[likely]] {
+      end =
+          WriteResult<kDirection>(converter, std::string_view(next, available), read, at, message);
+      length = read != available && next[read] == '\n'
+                   ? read
+                   : line_bytes::FindNewline(next, read, available);
+    } else {
+      length = line_bytes::FindNewline(next, 0, available);
+      std::string_view amount(next, length);
+      if (length > keep) [[unlikely]]
+        amount = line_bytes::Kept(amount.data(), length, keep);
+      end = WriteResult<kDirection>(converter, amount, read, at, message);
+    }
     next += length + (length < available ? 1 : 0);
-    if (length > keep) [[unlikely]]
-      amount = line_bytes::Kept(amount.data(), length, keep);
-    char* const end = WriteResult<kDirection>(converter, amount, at, message);
     if (end == nullptr) [[unlikely]] {
       *at++ = '\n';
       on_fault(count, message);

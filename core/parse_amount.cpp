@@ -2,21 +2,18 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <optional>
 
+#include "core/detail/amount_reading.h"
 #include "core/detail/scale_amount.h"
 #include "core/detail/scan_amount.h"
 
 namespace pavik {
 
-namespace {
+namespace detail {
 
-// The general stages for a Digits scan, out of line and given the scan's fields one by one:
-// the scan goes to memory only on this way, and the common path keeps it in registers.
 [[gnu::noinline]] double ScaleAndNarrow(bool negative, std::uint64_t significand,
                                         std::int32_t digit_count, std::int32_t point,
                                         std::int32_t exponent) {
-  using namespace detail;
   ScannedAmount scanned;
   scanned.form = AmountForm::Digits;
   scanned.negative = negative;
@@ -30,30 +27,12 @@ namespace {
   return narrowed.value;
 }
 
-}  // namespace
+}  // namespace detail
 
-// Two paths after the one scan: ScaleSmall for the scales whose scaling is exact or one
-// division by a small power of ten and whose value needs no range rule (nearly every amount
-// people type), and the general stages ScaleAmount and NarrowAmount for everything else. The
-// scaling and narrowing rules live in the stages; ScaleSmall names what it takes of them.
-double ParseAmount(std::string_view text) {
-  using namespace detail;
-  const ScannedAmount scanned = ScanAmount(text);
-  switch (scanned.form) {
-    case AmountForm::NoNumber:
-    case AmountForm::Zeros:
-      return SignedZero(scanned.negative);
-    case AmountForm::Infinity:
-      return SignedInfinity(scanned.negative);
-    case AmountForm::NaN:
-      return SignedQuietNaN(scanned.negative);
-    case AmountForm::Digits:
-      break;
-  }
+double ParseAmount(std::string_view text) { return detail::ReadScanned(detail::ScanAmount(text)); }
 
-  if (const std::optional<double> small = ScaleSmall(scanned)) return *small;
-  return ScaleAndNarrow(scanned.negative, scanned.significand, scanned.digit_count, scanned.point,
-                        scanned.exponent);
+double ParseAmount(std::string_view text, std::size_t& read) {
+  return detail::ReadAmount(text, read);
 }
 
 }  // namespace pavik

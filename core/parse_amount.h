@@ -25,4 +25,11 @@ inline constexpr std::size_t kAmountTextExamined = 32767;
 // Never reads outside `text`; any bytes, NUL and 0x80..0xFF included, are accepted.
 double ParseAmount(std::string_view text);
 
+// The same for a reader of amounts out of a longer text, such as lines: also sets `read`, before
+// anything is thrown, to the bytes that the reading took. These are the white space before the
+// amount and its characters (sign, digits, marks, exponent letter, sign and digits, the letters
+// of INF or NAN); the text cut anywhere from there on, text.substr(0, n) for every n >= read,
+// gives the same amount, errno and fault.
+double ParseAmount(std::string_view text, std::size_t& read);
+
 }  // namespace pavik

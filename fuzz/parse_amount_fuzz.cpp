@@ -1,7 +1,9 @@
 // ParseAmount on arbitrary bytes, checked against an independent reading of the same text in the
 // hardware's 80-bit long double (fuzz/parse_amount_reference.h): the result's bits, errno, and
 // whether the scaling overflowed. The input is handed over in a buffer of exactly its size, so
-// the address sanitizer catches any read past the text.
+// the address sanitizer catches any read past the text. ParseAmount with `read`, which reads an
+// amount out of a longer text, is held against ParseAmount on the same text and on the text cut
+// where it says.
 //
 // An input that starts with byte 0x01 is also stretched past the 32,767-character limit: the
 // byte after it picks a character of the rest, which is repeated until the text is 32,700 to
@@ -271,12 +273,66 @@ void CheckConversions(double amount) {
   CheckConversion(kEuroToLire, amount);
 }
 
-// ParseAmount against the reference, ScaleSmall against the stages on the text's scan, and
-// both conversions on the amount read.
+// What one reading gives: its bits, errno, and whether it threw EOverflow.
+struct Reading {
+  std::uint64_t bits = 0;
+  int error_number = 0;
+  bool overflow = false;
+  bool operator==(const Reading&) const = default;
+};
+
+template <typename Parse>
+Reading ReadWith(Parse parse) {
+  Reading out;
+  errno = 0;
+  try {
+    out.bits = Bits(parse());
+  } catch (const pavik::EOverflow&) {
+    out.overflow = true;
+  }
+  out.error_number = errno;
+  return out;
+}
+
+// `text` alone in a buffer of exactly its size, so that a read past it is caught.
+Reading ReadExactCopy(std::string_view text) {
+  const std::unique_ptr<char[]> copy(new char[text.empty() ? 1 : text.size()]);
+  if (!text.empty()) std::memcpy(copy.get(), text.data(), text.size());
+  return ReadWith([&] { return pavik::ParseAmount(std::string_view(copy.get(), text.size())); });
+}
+
+// ParseAmount with `read` (the reading of an amount out of a longer text) against ParseAmount
+// on the same text, and on the text cut at `read`, halfway between it and the end, and one
+// byte after it: the same bits, errno and fault each time. The bytes it took hold no "\n" but
+// in the white space before the amount, so a line's amount never reaches into the next line.
+void CheckRead(std::string_view text) {
+  std::size_t read = text.size() + 1;
+  const Reading with_read = ReadWith([&] { return pavik::ParseAmount(text, read); });
+  if (read > text.size()) Mismatch(text, "read past the text");
+  if (with_read != ReadWith([&] { return pavik::ParseAmount(text); })) {
+    Mismatch(text, "ParseAmount with read differs from ParseAmount");
+  }
+  for (const std::size_t cut :
+       {read, read + (text.size() - read) / 2, read < text.size() ? read + 1 : read}) {
+    if (ReadExactCopy(text.substr(0, cut)) != with_read) {
+      std::fprintf(stderr, "read %zu, cut at %zu\n", read, cut);
+      Mismatch(text, "the text cut after read reads otherwise");
+    }
+  }
+  std::size_t at = 0;
+  while (at < read && pavik::detail::IsWhiteSpace(text[at])) ++at;
+  if (std::memchr(text.data() + at, '\n', read - at) != nullptr) {
+    Mismatch(text, "a newline among the amount's bytes");
+  }
+}
+
+// ParseAmount against the reference, ScaleSmall against the stages on the text's scan, both
+// conversions on the amount read, and the reading with `read`.
 void CheckText(std::string_view text) {
   const std::optional<double> amount = Check(text);
   CheckScaleSmall(pavik::detail::ScanAmount(text), text);
   if (amount) CheckConversions(*amount);
+  CheckRead(text);
 }
 
 void CheckExactCopy(const char* bytes, std::size_t size) {

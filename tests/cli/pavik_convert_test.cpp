@@ -441,6 +441,62 @@ TEST(PavikConvertTest, LongResultsOfShortLinesStayInOrder) {
   }
 }
 
+// A line that begins with its amount is read straight out of the lines that follow it: each
+// amount here ends at its line's end in another state of the grammar, and the next line holds
+// what would carry the number on if the reading ran past the "\n" (more digits, a mark, an
+// exponent, the rest of a word), so every line must still read as itself, its faults numbered
+// as its own. Lines that begin with white space, lines with "\r\n" and a last line without a
+// "\n" fall among them.
+TEST(PavikConvertTest, EachLineIsReadUpToItsOwnEnd) {
+  const std::string endings[] = {"5",
+                                 "12.",
+                                 "1e",
+                                 "1e+",
+                                 "1e-",
+                                 "+I",
+                                 "+IN",
+                                 "-NA",
+                                 "+INF",
+                                 "-",
+                                 "1.2.",
+                                 "0",
+                                 "00.",
+                                 ".",
+                                 "2e4932",
+                                 "1e-400",
+                                 "12345678901234567890123",
+                                 " 7",
+                                 "\t",
+                                 "",
+                                 "x",
+                                 "1234567.25"};
+  const std::string followers[] = {"5", ".5", "e5", "NF", "AN", "9e9", "+INF"};
+  std::vector<std::string> lines;
+  std::string input;
+  for (const std::string& ending : endings) {
+    for (const std::string& follower : followers) {
+      for (const char* end : {"\n", "\r\n"}) {
+        lines.push_back(ending);
+        lines.push_back(follower);
+        input += ending + end + follower + "\n";
+      }
+    }
+  }
+  lines.push_back("1e");
+  input += "1e";
+  const TRegionalSettings settings{',', '.', "L.", 2, 9};
+  for (const std::string direction : {"--to-euro", "--to-lire"}) {
+    const ExpectedRun expected = ExpectedRunOf(direction, lines, settings);
+    ASSERT_NE(expected.err, "");
+    for (const std::string& workers : WorkerCounts({"1", "3"})) {
+      SCOPED_TRACE(direction + ", workers "s + workers);
+      ProcessOptions options;
+      options.environment = {"PAVIK_CONVERT_THREADS=" + workers};
+      ExpectTheRun(Convert(Join({direction}, kSettingsA), input, options), expected);
+    }
+  }
+}
+
 TEST(PavikConvertTest, ACountOfWorkersThatIsNoNumberIsAUsageError) {
   ProcessOptions options;
   options.environment = {"PAVIK_CONVERT_THREADS=many"};

@@ -197,6 +197,74 @@ TEST(ParseAmount, NeverReadsPastTheText) {
   EXPECT_EQ(Bits(ParseAmount(std::string_view{})), Bits(0.0));
 }
 
+// What a reading that comes back with `read` gives: its value, errno and whether it threw.
+struct Reading {
+  std::uint64_t bits = 0;
+  int error_number = 0;
+  bool overflow = false;
+  bool operator==(const Reading&) const = default;
+};
+
+template <typename Parse>
+Reading ReadWith(Parse parse) {
+  Reading out;
+  errno = kUntouched;
+  try {
+    out.bits = Bits(parse());
+  } catch (const EOverflow&) {
+    out.overflow = true;
+  }
+  out.error_number = errno;
+  return out;
+}
+
+// ParseAmount with `read`: the same reading as without it, `read` set even when it throws, and
+// the text cut anywhere from `read` on reads the same, so that a reader of lines may read an
+// amount out of the rest of its text and cut the line after.
+TEST(ParseAmount, ReadIsWhereTheTextMayBeCut) {
+  struct Case {
+    std::string_view text;
+    std::size_t read;
+  };
+  constexpr Case kCases[] = {
+      {"", 0},
+      {" \t\n", 3},
+      {"1000\n-1000\n", 4},
+      {"1234.56\r\n7", 7},
+      {"  -3.25E-2x", 10},
+      {"12.5\n5", 4},
+      {"5.\n5", 2},
+      {"1e\n5", 2},
+      {"1e-\n5", 3},
+      {"+INF\n", 4},
+      {"+IN\nF", 3},
+      {"-NA\nN", 3},
+      {"abc\n", 0},
+      {"-\n1", 1},
+      {"00.000\n1", 6},
+      {"1e309\n", 5},
+      {"1e-400\n1", 6},
+      {"2e4932\n9", 6},
+      {"9223372036854776832.1\n", 21},
+      {"12345678901234567890123e-3x", 26},
+  };
+  for (const Case& c : kCases) {
+    std::size_t read = 12345;
+    const Reading whole = ReadWith([&] { return ParseAmount(c.text); });
+    const Reading with_read = ReadWith([&] { return ParseAmount(c.text, read); });
+    EXPECT_EQ(with_read, whole) << c.text;
+    EXPECT_EQ(read, c.read) << c.text;
+    for (std::size_t n = c.read; n <= c.text.size(); ++n) {
+      EXPECT_EQ(ReadWith([&] { return ParseAmount(c.text.substr(0, n)); }), whole)
+          << "'" << c.text << "' cut at " << n;
+    }
+  }
+  const std::string long_exponent = "1e" + std::string(40000, '0') + "5\n";
+  std::size_t read = 0;
+  EXPECT_EQ(Bits(ParseAmount(long_exponent, read)), Bits(1.0));
+  EXPECT_EQ(read, kAmountTextExamined);
+}
+
 // Each byte value in front of "7": only the six white space characters are skipped, and only
 // the ASCII digits, signs and mark take part in a number.
 TEST(ParseAmount, EveryLeadingByte) {
