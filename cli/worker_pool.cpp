@@ -31,6 +31,7 @@ struct WorkerPool::Shared {
   std::exception_ptr failure;
   bool caller_waits = false;
   bool stopping = false;
+  bool starting = false;  // the caller is starting threads
 
   // Runs the next task, which the caller has seen ready; the lock is let go meanwhile.
   void RunNext(std::unique_lock<std::mutex>& lock) {
@@ -62,6 +63,10 @@ struct WorkerPool::Shared {
 
   void Serve() {
     std::unique_lock<std::mutex> lock(mutex);
+    // A new thread takes no task before the caller has started those it set out to start:
+    // taking them at once, the first ones were seen to hold the caller up for milliseconds
+    // sharing its processor, with the later threads not started yet.
+    ready.wait(lock, [&] { return !starting || stopping; });
     for (;;) {
       ready.wait(lock, [&] { return stopping || taken < added; });
       if (stopping) return;
@@ -83,14 +88,28 @@ WorkerPool::~WorkerPool() {
 }
 
 std::size_t WorkerPool::StartThreads(std::size_t count) {
+  const std::size_t more =
+      refused_ ? 0 : std::min<std::size_t>(count, workers_ - 1 - threads_.size());
+  if (more == 0) return 0;
+  {
+    const std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->starting = true;
+  }
   std::size_t started = 0;
-  for (; started < count && !refused_ && threads_.size() + 1 < workers_; ++started) {
+  while (started < more) {
     try {
       threads_.emplace_back([shared = shared_.get()] { shared->Serve(); });
     } catch (const std::system_error&) {
       refused_ = true;  // the threads started so far do the work
+      break;
     }
+    ++started;
   }
+  {
+    const std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->starting = false;
+  }
+  shared_->ready.notify_all();
   return started;
 }
 
