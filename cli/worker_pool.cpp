@@ -1,5 +1,9 @@
 #include "cli/worker_pool.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -154,11 +158,25 @@ void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t)>& 
   if (count > 0) WaitFor(count - 1);
 }
 
-unsigned WorkerCount(const char* setting) {
-  if (setting == nullptr || *setting == '\0') {
-    const unsigned processors = std::thread::hardware_concurrency();
-    return std::clamp(processors, 1u, kMaxWorkers);
+namespace {
+
+// The processors this process may run on: a thread more than them only waits for one.
+unsigned UsableProcessors() {
+#if defined(__linux__)
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int count = CPU_COUNT(&allowed);
+    if (count > 0) return static_cast<unsigned>(count);
   }
+#endif
+  return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
+unsigned WorkerCount(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return std::clamp(UsableProcessors(), 1u, kMaxWorkers);
   const std::string_view text(setting);
   unsigned value = 0;
   bool valid = text.size() <= 3;

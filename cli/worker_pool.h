@@ -58,7 +58,8 @@ class WorkerPool {
 };
 
 // The workers for a run: `setting` (PAVIK_CONVERT_THREADS) when given, a whole number from 1
-// to kMaxWorkers; otherwise the processors the system reports, at least 1 and at most
+// to kMaxWorkers; otherwise the processors that the process may run on (on Linux those of its
+// affinity, as taskset sets it; elsewhere those the system reports), at least 1 and at most
 // kMaxWorkers. Throws std::invalid_argument, naming the setting, for any other text.
 inline constexpr unsigned kMaxWorkers = 256;
 unsigned WorkerCount(const char* setting);

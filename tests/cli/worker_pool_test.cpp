@@ -1,10 +1,15 @@
 #include "cli/worker_pool.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -143,6 +148,31 @@ TEST(WorkerPoolTest, AFailingPieceIsThrownAfterEveryPieceHasEnded) {
   }
 }
 
+// Every thread that the pool was given runs beside the others and the caller, stream after
+// stream: each task waits until all of them are in a task at once. A thread left unstarted,
+// or one that took two tasks, would leave a task to run after the one it waits in (the wait
+// gives up after seconds, a guard against a hang, not a measure of speed).
+TEST(WorkerPoolTest, EveryThreadRunsBesideTheOthers) {
+  for (const unsigned workers : {2u, 3u, 8u, 13u}) {
+    SCOPED_TRACE("workers " + std::to_string(workers));
+    WorkerPool pool(workers);
+    for (int stream = 0; stream < 3; ++stream) {
+      std::mutex mutex;
+      std::condition_variable arrived;
+      unsigned inside = 0;
+      unsigned alone = 0;
+      pool.Run(workers, [&](std::size_t) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++inside;
+        arrived.notify_all();
+        if (!arrived.wait_for(lock, std::chrono::seconds(30), [&] { return inside == workers; }))
+          ++alone;
+      });
+      EXPECT_EQ(alone, 0u) << "stream " << stream << ": tasks that never met the others";
+    }
+  }
+}
+
 TEST(WorkerPoolTest, TheCountOfWorkersComesFromTheSettingOrTheSystem) {
   EXPECT_GE(WorkerCount(nullptr), 1u);
   EXPECT_LE(WorkerCount(nullptr), kMaxWorkers);
@@ -153,6 +183,31 @@ TEST(WorkerPoolTest, TheCountOfWorkersComesFromTheSettingOrTheSystem) {
     EXPECT_THROW(WorkerCount(text), std::invalid_argument) << text;
   }
 }
+
+#if defined(__linux__)
+// Without a setting, as many workers as processors the process may run on: a set restricted
+// as taskset does it counts, not the machine's.
+TEST(WorkerPoolTest, WithoutASettingTheProcessorsAllowedCount) {
+  cpu_set_t before;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(WorkerCount(nullptr),
+            std::min(static_cast<unsigned>(CPU_COUNT(&before)), kMaxWorkers));
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+  const unsigned restricted = WorkerCount(nullptr);
+  const unsigned set = WorkerCount("4");
+  ASSERT_EQ(::sched_setaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(restricted, 1u);
+  EXPECT_EQ(set, 4u) << "the setting still counts as given";
+}
+#endif
 
 }  // namespace
 }  // namespace pavik::cli
