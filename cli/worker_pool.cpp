@@ -235,7 +235,8 @@ unsigned UsableProcessors() {
 }  // namespace
 
 unsigned WorkerCount(const char* setting) {
-  if (setting == nullptr || *setting == '\0') return std::clamp(UsableProcessors(), 1u, kMaxWorkers);
+  if (setting == nullptr || *setting == '\0')
+    return std::clamp(UsableProcessors(), 1u, kMaxWorkers);
   const std::string_view text(setting);
   unsigned value = 0;
   bool valid = text.size() <= 3;

@@ -39,6 +39,7 @@
 #include "core/detail/scan_amount.h"
 #include "core/math_error.h"
 #include "core/parse_amount.h"
+#include "fuzz/parse_amount_reading.h"
 #include "fuzz/parse_amount_reference.h"
 #include "fuzz/quotient_tie_distance.h"
 
@@ -273,26 +274,8 @@ void CheckConversions(double amount) {
   CheckConversion(kEuroToLire, amount);
 }
 
-// What one reading gives: its bits, errno, and whether it threw EOverflow.
-struct Reading {
-  std::uint64_t bits = 0;
-  int error_number = 0;
-  bool overflow = false;
-  bool operator==(const Reading&) const = default;
-};
-
-template <typename Parse>
-Reading ReadWith(Parse parse) {
-  Reading out;
-  errno = 0;
-  try {
-    out.bits = Bits(parse());
-  } catch (const pavik::EOverflow&) {
-    out.overflow = true;
-  }
-  out.error_number = errno;
-  return out;
-}
+using pavik::reference::Reading;
+using pavik::reference::ReadWith;
 
 // `text` alone in a buffer of exactly its size, so that a read past it is caught.
 Reading ReadExactCopy(std::string_view text) {

@@ -158,65 +158,18 @@ constexpr std::uint32_t Number(std::uint64_t values, int count) {
   }
 }
 
-// Reads the text by the amount grammar. Never fails and never reads outside `text`. Inline:
-// ParseAmount's whole cost for a short amount is this scan and the scaling after it.
-[[gnu::always_inline]] inline ScannedAmount ScanAmount(std::string_view text) {
-  ScannedAmount out;
-  const char* p = text.data();
-  const char* const text_end = p + text.size();
-  while (p != text_end && IsWhiteSpace(*p)) ++p;
-  if (p == text_end) {
-    out.stop = p;
-    return out;
-  }
-  const char* const end = static_cast<std::size_t>(text_end - p) > kAmountTextExamined
-                              ? p + kAmountTextExamined
-                              : text_end;
-
-  bool sign_read = false;
-  if (*p == '+' || *p == '-') {
-    out.negative = *p == '-';
-    sign_read = true;
-    ++p;
-  }
-  if (sign_read && p != end && (*p == 'I' || *p == 'N')) {
-    // The word that its first letter begins, read as far as it matches.
-    const bool infinity = *p == 'I';
-    const char* const word = infinity ? "INF" : "NAN";
-    std::ptrdiff_t matched = 0;
-    while (matched < 3 && p + matched != end && p[matched] == word[matched]) ++matched;
-    if (matched == 3) out.form = infinity ? AmountForm::Infinity : AmountForm::NaN;
-    out.stop = p + matched;
-    return out;
-  }
-
-  // Zeros ahead of the first significant digit, on either side of the mark; most amounts
-  // begin with a significant digit and have none.
-  bool any_digit = false;
-  bool mark_seen = false;
-  std::int32_t zeros_after_mark = 0;
-  if (p == end || DigitValue(*p) - 1 > 8) {
-    for (; p != end; ++p) {
-      if (*p == '0') {
-        any_digit = true;
-        if (mark_seen) ++zeros_after_mark;
-      } else if (*p == '.' && !mark_seen) {
-        mark_seen = true;
-      } else {
-        break;
-      }
-    }
-    if (p == end || DigitValue(*p) > 9) {
-      out.form = any_digit ? AmountForm::Zeros : AmountForm::NoNumber;
-      out.stop = p;
-      return out;
-    }
-  }
-
+// The rest of ScanAmount from the first significant digit at `p`, with what was read before it:
+// `mark_before_digits` when a mark came before the digits, and then the zeros between the mark
+// and the first digit. Inline in both places: where an amount begins with a significant digit
+// there was no mark, and the compiler drops what depends on one.
+[[gnu::always_inline]] inline ScannedAmount ScanSignificantDigits(ScannedAmount out, const char* p,
+                                                                  const char* end,
+                                                                  const bool mark_before_digits,
+                                                                  std::int32_t zeros_after_mark) {
+  bool mark_seen = mark_before_digits;
   // p is at the first significant digit. Up to 19 digits in a row go straight into M, and so
   // do the digits right after a mark that follows them, while M has room; a second mark or a
   // 20th digit goes on in the loop after.
-  const bool mark_before_digits = mark_seen;
   const char* const run_begin = p;
   // The run's first word, where M has room for every digit: most amounts end in it.
   const std::uint64_t first_values = amount_word::Values(amount_word::Load(p, end - p));
@@ -273,6 +226,64 @@ constexpr std::uint32_t Number(std::uint64_t values, int count) {
     out.stop = q;
   }
   return out;
+}
+
+// Reads the text by the amount grammar. Never fails and never reads outside `text`. Inline:
+// ParseAmount's whole cost for a short amount is this scan and the scaling after it.
+[[gnu::always_inline]] inline ScannedAmount ScanAmount(std::string_view text) {
+  ScannedAmount out;
+  const char* p = text.data();
+  const char* const text_end = p + text.size();
+  while (p != text_end && IsWhiteSpace(*p)) ++p;
+  if (p == text_end) {
+    out.stop = p;
+    return out;
+  }
+  const char* const end = static_cast<std::size_t>(text_end - p) > kAmountTextExamined
+                              ? p + kAmountTextExamined
+                              : text_end;
+
+  bool sign_read = false;
+  if (*p == '+' || *p == '-') {
+    out.negative = *p == '-';
+    sign_read = true;
+    ++p;
+  }
+  if (sign_read && p != end && (*p == 'I' || *p == 'N')) {
+    // The word that its first letter begins, read as far as it matches.
+    const bool infinity = *p == 'I';
+    const char* const word = infinity ? "INF" : "NAN";
+    std::ptrdiff_t matched = 0;
+    while (matched < 3 && p + matched != end && p[matched] == word[matched]) ++matched;
+    if (matched == 3) out.form = infinity ? AmountForm::Infinity : AmountForm::NaN;
+    out.stop = p + matched;
+    return out;
+  }
+
+  // Zeros ahead of the first significant digit, on either side of the mark; most amounts
+  // begin with a significant digit and have none.
+  if (p != end && DigitValue(*p) - 1 <= 8) [[likely]]
+    return ScanSignificantDigits(out, p, end, false, 0);
+  bool any_digit = false;
+  bool mark_seen = false;
+  std::int32_t zeros_after_mark = 0;
+  for (; p != end; ++p) {
+    if (*p == '0') {
+      any_digit = true;
+      if (mark_seen) ++zeros_after_mark;
+    } else if (*p == '.' && !mark_seen) {
+      mark_seen = true;
+    } else {
+      break;
+    }
+  }
+  if (p == end || DigitValue(*p) > 9) {
+    out.form = any_digit ? AmountForm::Zeros : AmountForm::NoNumber;
+    out.stop = p;
+    return out;
+  }
+
+  return ScanSignificantDigits(out, p, end, mark_seen, zeros_after_mark);
 }
 
 }  // namespace pavik::detail

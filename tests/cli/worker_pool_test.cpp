@@ -190,8 +190,7 @@ TEST(WorkerPoolTest, TheCountOfWorkersComesFromTheSettingOrTheSystem) {
 TEST(WorkerPoolTest, WithoutASettingTheProcessorsAllowedCount) {
   cpu_set_t before;
   ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
-  EXPECT_EQ(WorkerCount(nullptr),
-            std::min(static_cast<unsigned>(CPU_COUNT(&before)), kMaxWorkers));
+  EXPECT_EQ(WorkerCount(nullptr), std::min(static_cast<unsigned>(CPU_COUNT(&before)), kMaxWorkers));
   cpu_set_t one;
   CPU_ZERO(&one);
   for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {

@@ -19,6 +19,7 @@
 #include "core/parse_amount.h"
 #include "core/math_error.h"
 #include "core/detail/powers_of_ten.h"
+#include "fuzz/parse_amount_reading.h"
 #include "fuzz/parse_amount_reference.h"
 #include "tests/core/host_rounding.h"
 
@@ -197,25 +198,12 @@ TEST(ParseAmount, NeverReadsPastTheText) {
   EXPECT_EQ(Bits(ParseAmount(std::string_view{})), Bits(0.0));
 }
 
-// What a reading that comes back with `read` gives: its value, errno and whether it threw.
-struct Reading {
-  std::uint64_t bits = 0;
-  int error_number = 0;
-  bool overflow = false;
-  bool operator==(const Reading&) const = default;
-};
+using reference::Reading;
 
+// A reading with errno set to kUntouched before it.
 template <typename Parse>
 Reading ReadWith(Parse parse) {
-  Reading out;
-  errno = kUntouched;
-  try {
-    out.bits = Bits(parse());
-  } catch (const EOverflow&) {
-    out.overflow = true;
-  }
-  out.error_number = errno;
-  return out;
+  return reference::ReadWith(parse, kUntouched);
 }
 
 // ParseAmount with `read`: the same reading as without it, `read` set even when it throws, and

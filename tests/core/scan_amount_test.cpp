@@ -31,6 +31,17 @@ struct ScanCase {
   std::int32_t d, p, e, k;
 };
 
+// Every field of the record but where it stopped.
+void ExpectSameRecord(const detail::ScannedAmount& got, const detail::ScannedAmount& want,
+                      std::string_view what) {
+  EXPECT_EQ(got.form, want.form) << what;
+  EXPECT_EQ(got.negative, want.negative) << what;
+  EXPECT_EQ(got.significand, want.significand) << what;
+  EXPECT_EQ(got.digit_count, want.digit_count) << what;
+  EXPECT_EQ(got.point, want.point) << what;
+  EXPECT_EQ(got.exponent, want.exponent) << what;
+}
+
 TEST(ScanAmount, SignificandPlaceAndScale) {
   constexpr ScanCase kCases[] = {
       {"12.5", AmountForm::Digits, false, 125, 3, 2, 0, -1},
@@ -106,14 +117,7 @@ TEST(ScanAmount, ACarriageReturnAtTheEndChangesNothing) {
                                          "x"};
   for (const std::string_view text : kTexts) {
     const std::string with_return = std::string(text) + "\r";
-    const detail::ScannedAmount plain = detail::ScanAmount(text);
-    const detail::ScannedAmount returned = detail::ScanAmount(with_return);
-    EXPECT_EQ(returned.form, plain.form) << text;
-    EXPECT_EQ(returned.negative, plain.negative) << text;
-    EXPECT_EQ(returned.significand, plain.significand) << text;
-    EXPECT_EQ(returned.digit_count, plain.digit_count) << text;
-    EXPECT_EQ(returned.point, plain.point) << text;
-    EXPECT_EQ(returned.exponent, plain.exponent) << text;
+    ExpectSameRecord(detail::ScanAmount(with_return), detail::ScanAmount(text), text);
   }
 }
 
@@ -245,11 +249,7 @@ TEST(ScanAmount, ATextEndingAtAPageEndIsReadWithinIt) {
         const detail::ScannedAmount s = detail::ScanAmount(std::string_view(at, text.size()));
         const std::string copy(text);
         const detail::ScannedAmount want = detail::ScanAmount(copy);
-        EXPECT_EQ(s.form, want.form) << text;
-        EXPECT_EQ(s.significand, want.significand) << text;
-        EXPECT_EQ(s.digit_count, want.digit_count) << text;
-        EXPECT_EQ(s.point, want.point) << text;
-        EXPECT_EQ(s.exponent, want.exponent) << text;
+        ExpectSameRecord(s, want, text);
         EXPECT_EQ(s.stop - at, want.stop - copy.data()) << text;
         if (count > 0) {
           EXPECT_EQ(s.significand, run.m) << text;
