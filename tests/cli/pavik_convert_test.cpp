@@ -877,11 +877,11 @@ TEST(PavikConvertTest, UnderAnAddressSpaceLimitTheWorkersGiveTheSameBytes) {
     SCOPED_TRACE("workers " + workers);
     ProcessOptions options;
     options.environment = Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + workers});
-    ExpectTheRun(RunProcess("/bin/sh",
-                            {"-c", "ulimit -v 65536 && \"$0\" --to-euro < \"$1\"", kProgram,
-                             file.Path()},
-                            "", options),
-                 expected);
+    ExpectTheRun(
+        RunProcess("/bin/sh",
+                   {"-c", "ulimit -v 65536 && \"$0\" --to-euro < \"$1\"", kProgram, file.Path()},
+                   "", options),
+        expected);
   }
 #endif
 }
