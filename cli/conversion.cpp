@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -208,6 +212,12 @@ struct alignas(64) Piece {
   std::string held_line;
   bool holding_line = false;
   bool ended = true;  // converted, or not in flight (guarded by the conversion's lock)
+  // A piece of a regular file is read by the thread that converts it, into bytes of its own.
+  std::unique_ptr<char[]> bytes;
+  std::uint64_t offset = 0;     // in the file, of the piece's first byte
+  bool ends_input = false;      // the file ends inside the piece (or before it)
+  std::uint64_t input_end = 0;  // then the file's end
+  std::exception_ptr read_failure;
 };
 
 // A piece stops here, so that a chunk of short lines whose results are long (a long currency
@@ -218,6 +228,26 @@ constexpr std::size_t kPieceTextLimit = std::size_t{1} << 18;
 constexpr std::size_t kMinPieceBytes = std::size_t{1} << 13;
 // The errors of written pieces are let out once they reach this much, the results first.
 constexpr std::size_t kErrorsHeld = std::size_t{1} << 16;
+// A piece of a regular file is read with this much of what follows it, where the line it ends
+// in most often ends too: only a longer line needs reads of its own.
+constexpr std::size_t kPieceOverlap = 256;
+
+// Reads `size` bytes of the file at `offset`, or fewer where it ends: the count read. Throws
+// ReadError.
+std::size_t ReadFully(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
+  std::size_t got = 0;
+  while (got < size) {
+    const std::ptrdiff_t count = ReadAt(fd, buffer + got, size - got, offset + got);
+    if (count > 0) {
+      got += static_cast<std::size_t>(count);
+    } else if (count == 0) {
+      break;
+    } else if (errno != EINTR) {
+      throw ReadError(errno);
+    }
+  }
+  return got;
+}
 
 // The lines of standard input, one direction. Every line goes through ConvertTo: on the
 // calling thread as they are cut, when it converts alone, or on every thread piece by piece.
@@ -228,6 +258,13 @@ constexpr std::size_t kErrorsHeld = std::size_t{1} << 16;
 // Any thread may read or write, one at a time, so that a thread the system stops for a while
 // holds up no more than its own piece. A piece keeps its lines in the reader's buffer, so the
 // oldest is written before the reader comes round to its buffer again.
+//
+// A regular file needs no reader: each piece is a stretch of the file at its own offset, which
+// the thread that takes it reads with its lines into the piece's own bytes. Such a piece holds
+// the lines that begin in its stretch: from the first one that begins there to the one that
+// goes on past its end, which it reads on to its "\n" (keeping what the line reader would keep
+// of it). So the threads read in parallel, each what it converts next, and a thread that the
+// system stops holds up no read.
 template <Direction kDirection>
 class LinesConversion {
  public:
@@ -250,6 +287,7 @@ class LinesConversion {
 
   bool Run() {
     if (pieces_.empty()) return RunAlone();
+    file_start_ = FilePosition(input_.Fd());
     workers_.Open(loop_job_);
     open_ = true;
     workers_.Add(workers_.Workers() - 1);
@@ -260,6 +298,9 @@ class LinesConversion {
     open_ = false;
     workers_.Close();
     if (failure_) std::rethrow_exception(failure_);
+    // The file is left where a reading in turn would leave it, at its end: a next program
+    // given the same input goes on from there.
+    if (file_start_ && !read_failure_) SetFilePosition(input_.Fd(), file_end_);
     out_.Flush();
     errors_.TryFlush();
     if (read_failure_) std::rethrow_exception(read_failure_);
@@ -293,6 +334,7 @@ class LinesConversion {
     return !writing_ && InFlight() > 0 && pieces_[written_ % pieces_.size()].ended;
   }
   bool MayRead() const {
+    if (file_start_) return false;
     if (reading_ || at_end_ || InFlight() == pieces_.size() || OldestBufferIsNext()) return false;
     // A read that may wait comes only once everything before it is written.
     return !input_may_wait_ || (InFlight() == 0 && !writing_);
@@ -309,6 +351,8 @@ class LinesConversion {
         WriteEnded(lock);
       } else if (MayRead()) {
         ReadChunk(lock);
+      } else if (MayTakeFilePiece()) {
+        ConvertFilePiece(lock);
       } else if (taken_ < added_) {
         ConvertNext(lock);
       } else {
@@ -336,11 +380,14 @@ class LinesConversion {
   // Writes the pieces that have ended, oldest first, up to the first that has not.
   void WriteEnded(std::unique_lock<std::mutex>& lock) {
     writing_ = true;
+    std::size_t freed = 0;
     while (InFlight() > 0 && pieces_[written_ % pieces_.size()].ended) {
       Piece& piece = pieces_[written_ % pieces_.size()];
+      // A piece of a file after the one that it ended in holds nothing of the input.
+      const bool beyond_end = written_ > end_piece_;
       lock.unlock();
       try {
-        Write(piece);
+        if (!beyond_end) Write(piece);
       } catch (...) {
         Fail(lock);
         writing_ = false;
@@ -348,9 +395,17 @@ class LinesConversion {
       }
       lock.lock();
       ++written_;
+      ++freed;
     }
     writing_ = false;
-    Wake(lock);  // a place is free for the next chunk
+    // A place is free for each piece written; with a file each may be taken at once.
+    if (file_start_ && freed > 1 && sleeping_ > 1) {
+      lock.unlock();
+      more_work_.notify_all();
+      lock.lock();
+    } else {
+      Wake(lock);
+    }
   }
 
   // Reads a chunk and hands it out as a piece. With nothing in flight the reader writes too:
@@ -420,6 +475,115 @@ class LinesConversion {
       piece.holding_line = true;
     }
     return !whole.empty() || piece.holding_line;
+  }
+
+  bool MayTakeFilePiece() const { return file_start_ && !at_end_ && InFlight() < pieces_.size(); }
+
+  // Takes the next stretch of the file as a piece, reads it and converts it. A failed read
+  // ends the input at that piece, once the pieces before are written.
+  void ConvertFilePiece(std::unique_lock<std::mutex>& lock) {
+    const std::size_t index = added_++;
+    ++taken_;
+    Piece& piece = pieces_[index % pieces_.size()];
+    piece.ended = false;
+    piece.offset = *file_start_ + std::uint64_t{index} * kParallelChunk;
+    lock.unlock();
+    try {
+      ReadFilePiece(piece, index == 0);
+      ConvertPiece(piece);
+    } catch (...) {
+      Fail(lock);
+      piece.ended = true;
+      return;
+    }
+    lock.lock();
+    if ((piece.ends_input || piece.read_failure) && index < end_piece_) {
+      end_piece_ = index;
+      at_end_ = true;
+      file_end_ = piece.input_end;
+      if (piece.read_failure) read_failure_ = piece.read_failure;
+    }
+    piece.ended = true;
+  }
+
+  // The lines of the piece at `piece.offset` into its bytes: its whole lines as `lines`, and
+  // the one that goes on past its end (or ends the file without a "\n") as its held line.
+  void ReadFilePiece(Piece& piece, bool first) const {
+    const int fd = input_.Fd();
+    // Before the stretch, its last byte tells whether a line begins at the stretch's first.
+    const std::size_t lead = first ? 0 : 1;
+    const std::size_t wanted = lead + kParallelChunk + kPieceOverlap;
+    // The place serves pieces with the byte before and without it alike.
+    if (!piece.bytes) piece.bytes.reset(new char[1 + kParallelChunk + kPieceOverlap]);
+    char* const bytes = piece.bytes.get();
+    piece.lines = {};
+    piece.holding_line = false;
+    piece.ends_input = false;
+    piece.read_failure = nullptr;
+    const std::uint64_t from = piece.offset - lead;
+    std::size_t got = 0;
+    try {
+      got = ReadFully(fd, bytes, wanted, from);
+    } catch (const ReadError&) {
+      piece.read_failure = std::current_exception();
+      return;
+    }
+    const std::size_t stretch_end = std::min(got, lead + kParallelChunk);
+    if (got <= lead + kParallelChunk) {
+      piece.ends_input = true;
+      piece.input_end = from + got;
+    }
+    std::size_t begin = lead;
+    if (lead == 1 && (got == 0 || bytes[0] != '\n')) {
+      // The line that runs into the stretch belongs to the piece before.
+      const void* newline =
+          stretch_end > lead ? std::memchr(bytes + lead, '\n', stretch_end - lead) : nullptr;
+      begin = newline == nullptr
+                  ? stretch_end
+                  : static_cast<std::size_t>(static_cast<const char*>(newline) - bytes) + 1;
+    }
+    std::size_t whole_end = stretch_end;
+    while (whole_end > begin && bytes[whole_end - 1] != '\n') --whole_end;
+    piece.lines = std::string_view(bytes + begin, whole_end - begin);
+    if (whole_end == stretch_end) return;
+    // A line begins at whole_end and ends at the next "\n" or at the end of the file.
+    piece.holding_line = true;
+    KeptLine line(piece.held_line, input_.Keep());
+    const char* const part = bytes + whole_end;
+    const std::size_t available = got - whole_end;
+    if (const void* newline = std::memchr(part, '\n', available)) {
+      line.Add({part, static_cast<std::size_t>(static_cast<const char*>(newline) - part)});
+      line.End();
+      return;
+    }
+    line.Add({part, available});
+    if (got < wanted) {
+      line.End();
+      return;
+    }
+    // A long line: read on in pieces of a chunk to its end.
+    std::unique_ptr<char[]> more(new char[kParallelChunk]);
+    std::uint64_t at = from + got;
+    try {
+      for (;;) {
+        const std::size_t count = ReadFully(fd, more.get(), kParallelChunk, at);
+        at += count;
+        const void* newline = std::memchr(more.get(), '\n', count);
+        if (newline != nullptr) {
+          line.Add({more.get(),
+                    static_cast<std::size_t>(static_cast<const char*>(newline) - more.get())});
+          break;
+        }
+        line.Add({more.get(), count});
+        if (count < kParallelChunk) break;
+      }
+    } catch (const ReadError&) {
+      // The lines of the stretch were read; the one that goes on past it is not converted.
+      piece.holding_line = false;
+      piece.read_failure = std::current_exception();
+      return;
+    }
+    line.End();
   }
 
   void ConvertNext(std::unique_lock<std::mutex>& lock) {
@@ -525,6 +689,11 @@ class LinesConversion {
   bool at_end_ = false;          // the input has ended, or failed
   bool input_may_wait_ = false;  // the next read may wait: it comes once all is written
   std::size_t sleeping_ = 0;
+  // A regular file: where it stood at the start, the piece that it ended in (or whose read
+  // failed) and where it ended.
+  std::optional<std::uint64_t> file_start_;
+  std::size_t end_piece_ = std::numeric_limits<std::size_t>::max();
+  std::uint64_t file_end_ = 0;
   std::exception_ptr failure_;       // ends the run
   std::exception_ptr read_failure_;  // named once what was read before is written
 

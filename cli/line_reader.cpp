@@ -11,12 +11,7 @@ namespace pavik::cli {
 ReadError::ReadError(int error_number)
     : std::runtime_error(std::strerror(error_number)), error_number_(error_number) {}
 
-namespace {
-
-// The white space that an amount text may begin with ("\n" never occurs inside a line).
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-}  // namespace
+using line_bytes::IsBlank;
 
 LineReader::LineReader(int fd, std::size_t chunk, std::size_t keep, std::size_t buffers)
     : fd_(fd),
@@ -33,6 +28,25 @@ std::string_view line_bytes::Kept(const char* start, std::size_t length, std::si
   // The "\r" before "\n" is no part of the line; past the limit it was never seen.
   if (kept > 0 && kept == length - blanks && start[blanks + kept - 1] == '\r') --kept;
   return {start + blanks, kept};
+}
+
+void KeptLine::Add(std::string_view part) {
+  if (!started_) {
+    std::size_t blanks = 0;
+    while (blanks < part.size() && IsBlank(part[blanks])) ++blanks;
+    part.remove_prefix(blanks);
+    if (part.empty()) return;
+    started_ = true;
+  }
+  if (text_.size() <= keep_) text_.append(part.substr(0, keep_ + 1 - text_.size()));
+}
+
+void KeptLine::End() {
+  if (text_.size() > keep_) {
+    text_.resize(keep_);
+  } else if (!text_.empty() && text_.back() == '\r') {
+    text_.pop_back();
+  }
 }
 
 std::optional<std::string_view> LineReader::UnfinishedLine() {

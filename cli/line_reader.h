@@ -31,12 +31,16 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace pavik::cli {
 
 namespace line_bytes {
+
+// The white space that an amount text may begin with ("\n" never occurs inside a line).
+inline bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Eight bytes as a number whose lowest byte is the first one, on every processor: the
 // search below counts from the low end.
@@ -109,6 +113,26 @@ class LineCutter {
   std::string_view lines_;
   std::size_t keep_;
   std::size_t at_ = 0;
+};
+
+// A line as it is handed out with the limit `keep`, built from its parts as they come: its
+// leading white space left out, then at most `keep` bytes, without a "\r" at its end when
+// nothing was cut. What an amount reader sees of it is the same as of the line handed out
+// whole, and only keep + 1 bytes are held, however long the line.
+class KeptLine {
+ public:
+  // `text` is cleared and receives the line.
+  KeptLine(std::string& text, std::size_t keep) : text_(text), keep_(keep) { text_.clear(); }
+
+  // The next part of the line, which holds no "\n".
+  void Add(std::string_view part);
+  // The line has ended: `text` holds what is handed out of it.
+  void End();
+
+ private:
+  std::string& text_;
+  std::size_t keep_;
+  bool started_ = false;  // a byte other than white space has come
 };
 
 // A failed read(2); what() is the system's text for `error_number`.

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace pavik::cli {
@@ -28,6 +30,18 @@ std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size);
 // error): a caller may then read ahead before it writes what it has. False when it may wait,
 // and wherever that cannot be told (a console on Windows).
 bool InputReady(int fd);
+
+// Where `fd` stands in a regular file, whose bytes can be read at any offset without moving
+// through them; none for a pipe, a terminal or a device, and on Windows, where the input is
+// always read in turn.
+std::optional<std::uint64_t> FilePosition(int fd);
+
+// Reads at most `size` bytes of the regular file `fd` at `offset`, leaving its position as it
+// is: the count read, 0 at the end of the file, or -1 with errno set.
+std::ptrdiff_t ReadAt(int fd, char* buffer, std::size_t size, std::uint64_t offset);
+
+// Moves the position of the regular file `fd` to `offset`, as far as the system lets it.
+void SetFilePosition(int fd, std::uint64_t offset);
 
 // Writes a first part of `text` to `fd`, at least one byte of a non-empty text: the count of
 // bytes of `text` written, or -1 with errno set (EPIPE when the reader has gone away).

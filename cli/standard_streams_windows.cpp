@@ -119,6 +119,17 @@ bool InputReady(int fd) {
   }
 }
 
+// Here a file is read in turn like any other input: a read at an offset through a handle that
+// was not opened for overlapped reads moves the handle's position as well.
+std::optional<std::uint64_t> FilePosition(int) { return std::nullopt; }
+
+std::ptrdiff_t ReadAt(int, char*, std::size_t, std::uint64_t) {
+  errno = ENOSYS;
+  return -1;
+}
+
+void SetFilePosition(int, std::uint64_t) {}
+
 std::ptrdiff_t WriteSome(int fd, std::string_view text) {
   const HANDLE handle = HandleOf(fd);
   if (handle == INVALID_HANDLE_VALUE) {

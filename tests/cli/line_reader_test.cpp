@@ -281,6 +281,48 @@ TEST(LineReaderTest, WithALimitEachLineKeepsItsFirstBytesAfterTheBlanks) {
   }
 }
 
+// A line built from the parts in which it is read is what the reader hands out of it with the
+// limit, wherever the parts begin and end.
+TEST(KeptLineTest, ALineFromItsPartsIsTheLineAsHandedOut) {
+  constexpr std::size_t kKeep = 5;
+  struct Case {
+    const char* why;
+    std::string line;  // without its "\n"
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"a short line is whole", "12", "12"},
+      {"the CR before the newline is no part of it", "-3\r", "-3"},
+      {"an empty line", "", ""},
+      {"a long line is cut", "123456789", "12345"},
+      {"the limit counts after the blanks", " \t\v\f\r  1234567", "12345"},
+      {"blanks before a short amount", std::string(40, ' ') + "5", "5"},
+      {"blanks alone", std::string(40, ' '), ""},
+      {"CRs alone are blanks", "\r\r", ""},
+      {"exactly the limit, then the CR", "12345\r", "12345"},
+      {"a CR past the limit is cut with the rest", "123456\r", "12345"},
+      {"a CR within the limit at the end", "1234\r", "1234"},
+      {"a CR inside the line stays", "12\r34", "12\r34"},
+      {"blanks after the amount stay", "  12  ", "12  "},
+      {"NUL and high bytes count like any other", "\0\xa0\0\xa0\0\xa0"s, "\0\xa0\0\xa0\0"s},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t first = 0; first <= c.line.size(); ++first) {
+      for (std::size_t second = first; second <= c.line.size(); ++second) {
+        std::string text = "what was there before";
+        KeptLine line(text, kKeep);
+        line.Add(std::string_view(c.line).substr(0, first));
+        line.Add(std::string_view(c.line).substr(first, second - first));
+        line.Add(std::string_view(c.line).substr(second));
+        line.End();
+        EXPECT_EQ(text, c.kept) << c.why << ", parts cut at " << first << " and " << second;
+      }
+    }
+    EXPECT_EQ(std::string(line_bytes::Kept(c.line.data(), c.line.size(), kKeep)), c.kept)
+        << c.why << ": the reader's own cut of a long line agrees";
+  }
+}
+
 TEST(LineReaderTest, WithALimitALongLineIsHandedOutBeforeItEnds) {
   for (const bool taken_whole : {false, true}) {
     SCOPED_TRACE(taken_whole ? "the lines after it taken whole" : "line by line");

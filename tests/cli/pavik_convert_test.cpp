@@ -416,6 +416,143 @@ TEST(PavikConvertTest, ManyLinesOnAnyCountOfWorkersGiveTheSameBytes) {
   }
 }
 
+// A regular file is read in stretches of kParallelChunk bytes, each by the thread that
+// converts it, and a line belongs to the stretch it begins in. Lines of every shape are laid
+// so that a stretch's edge falls at each place of them: on its first byte, inside it, on its
+// CR, on its newline, right after it; the lines past the limit run over several edges.
+TEST(PavikConvertTest, AFileIsConvertedTheSameWhereverItsStretchesEnd) {
+  const std::string long_exponent = "1e" + std::string(40000, '0') + "5";
+  const std::string shapes[] = {
+      "1000",
+      "1e" + std::string(296, '0') + "5",  // longer than what is read past a stretch
+      "-" + std::string(20000, '7'),
+      long_exponent,  // read from its first 32767 characters
+      std::string(70000, ' ') + "5",
+      std::string(300, ' ') + "\r",
+      "",
+      "+INF",
+  };
+  constexpr std::size_t kStretch = cli::kParallelChunk;
+  std::string input;
+  std::vector<std::string> lines;
+  const auto add_line = [&](const std::string& line, const char* end) {
+    lines.push_back(line.size() > 0 && line.back() == '\r' && std::string(end) == "\n"
+                        ? line.substr(0, line.size() - 1)
+                        : line);
+    input += line + end;
+  };
+  std::size_t edge = kStretch;
+  for (const std::string& shape : shapes) {
+    for (const char* end : {"\n", "\r\n"}) {
+      const std::size_t length = shape.size() + std::string_view(end).size();
+      for (const std::size_t into :
+           {std::size_t{0}, std::size_t{1}, shape.size() / 2, shape.size(), length - 1, length}) {
+        // The line begins `into` bytes before an edge: short lines fill the input up to it.
+        while (edge < input.size() + into + 3) edge += kStretch;
+        std::size_t gap = edge - into - input.size();
+        if (gap % 2 == 1) {
+          add_line("12", "\n");
+          gap -= 3;
+        }
+        for (; gap > 0; gap -= 2) add_line("9", "\n");
+        ASSERT_EQ(input.size() + into, edge);
+        add_line(shape, end);
+      }
+    }
+  }
+  const TRegionalSettings settings{',', '.', "L.", 2, 9};
+  const TempFile file("pavik_convert_stretch_edges", input);
+  for (const std::string direction : {"--to-euro", "--to-lire"}) {
+    const ExpectedRun expected = ExpectedRunOf(direction, lines, settings);
+    for (const std::string& workers : WorkerCounts({"2", "3", "8"})) {
+      SCOPED_TRACE(direction + ", workers "s + workers);
+      ProcessOptions options;
+      options.environment = {"PAVIK_CONVERT_THREADS=" + workers};
+      options.stdin_path = file.Path();
+      ExpectTheRun(Convert(Join({direction}, kSettingsA), "", options), expected);
+    }
+  }
+}
+
+// The end of a file falls anywhere near a stretch's edge, after a newline or inside a last line
+// that has none; an empty file has no lines.
+TEST(PavikConvertTest, AFileEndsAnywhereNearAStretchsEdge) {
+  constexpr std::size_t kStretch = cli::kParallelChunk;
+  const std::string last_lines[] = {"1000", "   ", "1e" + std::string(500, '0') + "5"};
+  struct Ending {
+    const char* why;
+    std::size_t size;  // of the file
+    bool newline;      // the last line ends with one
+  };
+  const Ending endings[] = {
+      {"an empty file", 0, false},
+      {"one stretch, the last line without newline", kStretch, false},
+      {"one byte past the stretch", kStretch + 1, false},
+      {"one byte before the edge", 2 * kStretch - 1, false},
+      {"the newline is the stretch's last byte", 2 * kStretch, true},
+      {"the newline is the next stretch's first byte", 2 * kStretch + 1, true},
+  };
+  const TRegionalSettings settings{',', '.', "L.", 2, 9};
+  for (const Ending& ending : endings) {
+    for (const std::string& last : last_lines) {
+      std::string input;
+      std::vector<std::string> lines;
+      if (ending.size > 0) {
+        const std::size_t tail = last.size() + (ending.newline ? 1 : 0);
+        ASSERT_GE(ending.size, tail + 1);
+        std::size_t gap = ending.size - tail;
+        if (gap % 2 == 1) {
+          input += "12\n";
+          lines.push_back("12");
+          gap -= 3;
+        }
+        for (; gap > 0; gap -= 2) {
+          input += "9\n";
+          lines.push_back("9");
+        }
+        input += last + (ending.newline ? "\n" : "");
+        lines.push_back(last);
+      }
+      ASSERT_EQ(input.size(), ending.size);
+      const TempFile file("pavik_convert_file_end", input);
+      const ExpectedRun expected = ExpectedRunOf("--to-euro", lines, settings);
+      for (const std::string& workers : WorkerCounts({"2", "8"})) {
+        SCOPED_TRACE(ending.why + ", last line "s + last.substr(0, 8) + ", workers " + workers);
+        ProcessOptions options;
+        options.environment = {"PAVIK_CONVERT_THREADS=" + workers};
+        options.stdin_path = file.Path();
+        ExpectTheRun(Convert(Join({"--to-euro"}, kSettingsA), "", options), expected);
+      }
+    }
+  }
+}
+
+// A file is read from where it stands, and left at its end, as a reading in turn would: what
+// the shell has read of it before is not converted, and a program after finds nothing left.
+TEST(PavikConvertTest, AFileIsReadFromWhereItStandsAndLeftAtItsEnd) {
+  std::string input = "skipped by the shell\n";
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20000; ++i) {
+    lines.push_back(i % 1000 == 7 ? "+INF" : std::to_string(1936 + i));
+    input += lines.back() + "\n";
+  }
+  const TempFile file("pavik_convert_file_position", input);
+  const ExpectedRun expected = ExpectedRunOf("--to-euro", lines, TRegionalSettings{});
+  for (const std::string& workers : WorkerCounts({"1", "4"})) {
+    SCOPED_TRACE("workers " + workers);
+    ProcessOptions options;
+    options.environment = Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + workers});
+    const ProcessResult result =
+        RunProcess("/bin/sh",
+                   {"-c", "{ read -r first; \"$0\" --to-euro; echo \"status $?\"; cat; } < \"$1\"",
+                    kProgram, file.Path()},
+                   "", options);
+    EXPECT_TRUE(result.out == expected.out + "status 1\n")
+        << "the lines after the first, then nothing left for cat";
+    EXPECT_TRUE(result.err == expected.err);
+  }
+}
+
 // Short lines whose results are long (a long currency symbol) fill a piece's texts before
 // its lines are used up; the rest of the piece is converted in its place, numbered on.
 TEST(PavikConvertTest, LongResultsOfShortLinesStayInOrder) {
@@ -884,6 +1021,32 @@ TEST(PavikConvertTest, UnderAnAddressSpaceLimitTheWorkersGiveTheSameBytes) {
         expected);
   }
 #endif
+}
+
+// A file's line runs over many stretches, which hold nothing else: it is read through in turn
+// by the piece it begins in, and no piece keeps more of it than the limit.
+TEST(PavikConvertTest, AGigabyteLineInAFileNeedsNoMoreMemoryThanAShortOne) {
+  ProcessOptions options;
+  options.deadline = std::chrono::seconds(600);
+#if defined(__SANITIZE_ADDRESS__) || defined(PAVIK_CONVERT_EMULATED)
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 65536 && ";
+#endif
+  const TempFile file("pavik_convert_gigabyte_line", "");
+  // A file with a hole reads as NUL bytes and takes no room on the disk.
+  ASSERT_EQ(::truncate(file.Path().c_str(), 1000000000), 0);
+  std::ofstream(file.Path(), std::ios::binary | std::ios::app) << "\n1000\n";
+  for (const std::string& workers : WorkerCounts({"2", "8"})) {
+    SCOPED_TRACE("workers " + workers);
+    options.environment = Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + workers});
+    const ProcessResult result = RunProcess(
+        "/bin/sh", {"-c", limit + "\"$0\" --to-euro < \"$1\"", kProgram, file.Path()}, "", options);
+    EXPECT_FALSE(result.hung);
+    EXPECT_EQ(result.exit_status, 0) << Describe(result);
+    EXPECT_EQ(result.out, "0\n0.52\n") << "the line of NUL bytes is no number, the next converts";
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 TEST(PavikConvertTest, AReadFailureIsNamed) {
