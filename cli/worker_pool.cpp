@@ -3,6 +3,10 @@
 #if defined(__linux__)
 #include <sched.h>
 #endif
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <pthread.h>
+#include <climits>
+#endif
 
 #include <algorithm>
 #include <condition_variable>
@@ -13,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 namespace pavik::cli {
 
@@ -31,6 +36,7 @@ struct WorkerPool::Shared {
   std::exception_ptr failure;
   bool caller_waits = false;
   bool stopping = false;
+  bool starting = false;  // the caller is starting threads
 
   // Runs the next task, which the caller has seen ready; the lock is let go meanwhile.
   void RunNext(std::unique_lock<std::mutex>& lock) {
@@ -62,12 +68,51 @@ struct WorkerPool::Shared {
 
   void Serve() {
     std::unique_lock<std::mutex> lock(mutex);
+    // A new thread takes no task before the caller has started those it set out to start:
+    // taking them at once, the first ones were seen to hold the caller up for milliseconds
+    // sharing its processor, with the later threads not started yet.
+    ready.wait(lock, [&] { return !starting || stopping; });
     for (;;) {
       ready.wait(lock, [&] { return stopping || taken < added; });
       if (stopping) return;
       RunNext(lock);
     }
   }
+};
+
+// A thread of the pool, serving `shared`. Where threads are POSIX threads its stack is small:
+// the tasks need little, and the default (as large as the process's stack limit, 8 MiB as a
+// rule) for each of a thread per processor took the whole of an address-space limit (ulimit -v
+// 65536 on 8 processors) before the work had any, which then failed for want of memory.
+struct WorkerPool::Thread {
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+  explicit Thread(Shared* shared) : thread([shared] { shared->Serve(); }) {}
+  void Join() { thread.join(); }
+
+  std::thread thread;
+#else
+  static constexpr std::size_t kStack = std::size_t{1} << 19;
+
+  explicit Thread(Shared* shared) {
+    pthread_attr_t attributes;
+    int error = ::pthread_attr_init(&attributes);
+    if (error == 0) {
+      error = ::pthread_attr_setstacksize(
+          &attributes, std::max<std::size_t>(kStack, static_cast<std::size_t>(PTHREAD_STACK_MIN)));
+      if (error == 0) error = ::pthread_create(&id, &attributes, &Run, shared);
+      ::pthread_attr_destroy(&attributes);
+    }
+    if (error != 0) throw std::system_error(error, std::generic_category());
+  }
+  void Join() { ::pthread_join(id, nullptr); }
+
+  static void* Run(void* shared) {
+    static_cast<Shared*>(shared)->Serve();
+    return nullptr;
+  }
+
+  pthread_t id{};
+#endif
 };
 
 WorkerPool::WorkerPool(unsigned workers)
@@ -79,18 +124,32 @@ WorkerPool::~WorkerPool() {
     shared_->stopping = true;
   }
   shared_->ready.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+  for (Thread& thread : threads_) thread.Join();
 }
 
 std::size_t WorkerPool::StartThreads(std::size_t count) {
+  const std::size_t more =
+      refused_ ? 0 : std::min<std::size_t>(count, workers_ - 1 - threads_.size());
+  if (more == 0) return 0;
+  {
+    const std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->starting = true;
+  }
   std::size_t started = 0;
-  for (; started < count && !refused_ && threads_.size() + 1 < workers_; ++started) {
+  while (started < more) {
     try {
-      threads_.emplace_back([shared = shared_.get()] { shared->Serve(); });
+      threads_.emplace_back(shared_.get());
     } catch (const std::system_error&) {
       refused_ = true;  // the threads started so far do the work
+      break;
     }
+    ++started;
   }
+  {
+    const std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->starting = false;
+  }
+  shared_->ready.notify_all();
   return started;
 }
 

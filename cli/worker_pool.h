@@ -19,7 +19,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace pavik::cli {
@@ -47,6 +46,7 @@ class WorkerPool {
 
  private:
   struct Shared;
+  struct Thread;
 
   // Starts up to `count` more threads; returns how many it started.
   std::size_t StartThreads(std::size_t count);
@@ -54,7 +54,7 @@ class WorkerPool {
   unsigned workers_;
   bool refused_ = false;  // the system refused a thread: no more are tried
   std::unique_ptr<Shared> shared_;
-  std::vector<std::thread> threads_;
+  std::vector<Thread> threads_;
 };
 
 // The workers for a run: `setting` (PAVIK_CONVERT_THREADS) when given, a whole number from 1

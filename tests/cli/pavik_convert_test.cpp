@@ -854,6 +854,38 @@ TEST(PavikConvertTest, AGigabyteLineThroughAPipeNeedsNoMoreMemoryThanAShortOne) 
   EXPECT_EQ(result.err, "");
 }
 
+// Under a limit on the address space, as many workers as a machine has processors still
+// convert: their threads keep small stacks, where the system's default of some megabytes each
+// took a 64 MiB limit whole on eight of them, and the conversion then failed for want of
+// memory.
+TEST(PavikConvertTest, UnderAnAddressSpaceLimitTheWorkersGiveTheSameBytes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(PAVIK_CONVERT_EMULATED)
+  GTEST_SKIP() << "the sanitizer or the emulator reserves more address space than the limit";
+#else
+  // Megabytes of lines with faults among them, and long ones, as a batch of real data has.
+  const std::vector<std::string> amounts = ManyAmounts(800000);
+  const std::string long_exponent = "1e" + std::string(40000, '0') + "5";
+  std::vector<std::string> lines;
+  std::string input;
+  for (std::size_t i = 0; i < amounts.size(); ++i) {
+    lines.push_back(i % 20011 == 17 ? long_exponent : amounts[i]);
+    input += lines.back() + (i % 7 == 3 ? "\r\n" : "\n");
+  }
+  const TempFile file("pavik_convert_address_limit", input);
+  const ExpectedRun expected = ExpectedRunOf("--to-euro", lines, TRegionalSettings{});
+  for (const std::string& workers : WorkerCounts({"8", "12"})) {
+    SCOPED_TRACE("workers " + workers);
+    ProcessOptions options;
+    options.environment = Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + workers});
+    ExpectTheRun(
+        RunProcess("/bin/sh",
+                   {"-c", "ulimit -v 65536 && \"$0\" --to-euro < \"$1\"", kProgram, file.Path()},
+                   "", options),
+        expected);
+  }
+#endif
+}
+
 TEST(PavikConvertTest, AReadFailureIsNamed) {
   ProcessOptions options;
   options.stdin_path = "/";
