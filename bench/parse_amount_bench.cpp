@@ -7,7 +7,10 @@
 // Beside the four texts, a mixed stream of a million amounts (the mix of bench/batch's
 // amounts: whole numbers of 1 to 9 digits, a quarter with two decimals, an eighth negative),
 // read and converted in turn, and the conversions alone on the amounts the stream reads as,
-// against the same steps in plain double arithmetic. Their times are per amount.
+// against the same steps in plain double arithmetic. Their times are per amount. The same
+// stream as lines is read both ways a reader of lines may take: LinesCutThenRead cuts each line
+// at its "\n" and reads it, LinesReadInPlace reads it out of the rest of the lines with
+// ParseAmount(text, read) and looks for its end only where the reading did not stop at it.
 //
 //   parse_amount_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 //       --benchmark_report_aggregates_only=true
@@ -17,6 +20,7 @@
 // portable 128-bit integer against __int128 on the same benchmarks: bench/uint128/run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -89,11 +93,12 @@ void StrtodAndDouble(benchmark::State& state, const char* text) {
 }
 
 // The mixed stream: the texts one after the other in one buffer, each ended by a NUL for
-// strtod, and the doubles they read as.
+// strtod, the doubles they read as, and the same texts as lines, each ended by "\n".
 struct Stream {
   std::string buffer;
   std::vector<std::string_view> texts;
   std::vector<double> amounts;
+  std::string lines;
 };
 
 const Stream& TheStream() {
@@ -123,6 +128,8 @@ const Stream& TheStream() {
       const std::size_t end = i + 1 < offsets.size() ? offsets[i + 1] - 1 : s.buffer.size() - 1;
       s.texts.emplace_back(s.buffer.data() + offsets[i], end - offsets[i]);
       s.amounts.push_back(pavik::ParseAmount(s.texts.back()));
+      s.lines += s.texts.back();
+      s.lines += '\n';
     }
     return s;
   }();
@@ -173,6 +180,43 @@ void MixedDoubleEuroToLire(benchmark::State& state) {
   OverStream(state, [](const Stream& s, std::size_t i) { return PlainEuroToLire(s.amounts[i]); });
 }
 
+// The lines of the stream read one by one, both ways a reader of lines may take: each line cut
+// at its "\n" and then read, or each read out of the rest of the lines, its end then looked for
+// only where the reading did not stop at the "\n" (as pavik-convert reads a line that begins
+// with its amount).
+template <typename ReadLine>
+void OverLines(benchmark::State& state, ReadLine read_line) {
+  const Stream& stream = TheStream();
+  for (auto _ : state) {
+    double sum = 0;
+    std::string_view rest = stream.lines;
+    benchmark::DoNotOptimize(rest);
+    while (!rest.empty()) sum += read_line(rest);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stream.texts.size()));
+}
+
+void LinesCutThenRead(benchmark::State& state) {
+  OverLines(state, [](std::string_view& rest) {
+    const std::size_t length = std::min(rest.find('\n'), rest.size());
+    const double amount = pavik::ParseAmount(rest.substr(0, length));
+    rest.remove_prefix(std::min(length + 1, rest.size()));
+    return amount;
+  });
+}
+void LinesReadInPlace(benchmark::State& state) {
+  OverLines(state, [](std::string_view& rest) {
+    std::size_t read = 0;
+    const double amount = pavik::ParseAmount(rest, read);
+    const std::size_t length = read < rest.size() && rest[read] == '\n'
+                                   ? read
+                                   : std::min(rest.find('\n', read), rest.size());
+    rest.remove_prefix(std::min(length + 1, rest.size()));
+    return amount;
+  });
+}
+
 int Register() {
   // Built before any benchmark runs, so that no benchmark's time or count includes it.
   TheStream();
@@ -194,6 +238,8 @@ int Register() {
   benchmark::RegisterBenchmark("DoubleLireToEuro/mixed", MixedDoubleLireToEuro);
   benchmark::RegisterBenchmark("ConvertEuroToLire/mixed", MixedConvertEuroToLire);
   benchmark::RegisterBenchmark("DoubleEuroToLire/mixed", MixedDoubleEuroToLire);
+  benchmark::RegisterBenchmark("LinesCutThenRead/mixed", LinesCutThenRead);
+  benchmark::RegisterBenchmark("LinesReadInPlace/mixed", LinesReadInPlace);
   return 0;
 }
 const int kRegistered = Register();
