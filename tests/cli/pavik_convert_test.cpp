@@ -374,6 +374,14 @@ ExpectedRun ExpectedRunOf(const std::string& direction, const std::vector<std::s
   return expected;
 }
 
+// The program run by the shell's `script`, in which "$0" is the program and "$1" `path`, on
+// `workers` and without the machine's locale.
+ProcessResult RunInShell(const std::string& script, const std::string& path,
+                         const std::string& workers, ProcessOptions options = {}) {
+  options.environment = Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + workers});
+  return RunProcess("/bin/sh", {"-c", script, kProgram, path}, "", options);
+}
+
 void ExpectTheRun(const ProcessResult& result, const ExpectedRun& expected) {
   EXPECT_EQ(result.out.size(), expected.out.size());
   EXPECT_TRUE(result.out == expected.out) << "the output differs from the core's texts";
@@ -540,13 +548,9 @@ TEST(PavikConvertTest, AFileIsReadFromWhereItStandsAndLeftAtItsEnd) {
   const ExpectedRun expected = ExpectedRunOf("--to-euro", lines, TRegionalSettings{});
   for (const std::string& workers : WorkerCounts({"1", "4"})) {
     SCOPED_TRACE("workers " + workers);
-    ProcessOptions options;
-    options.environment = Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + workers});
     const ProcessResult result =
-        RunProcess("/bin/sh",
-                   {"-c", "{ read -r first; \"$0\" --to-euro; echo \"status $?\"; cat; } < \"$1\"",
-                    kProgram, file.Path()},
-                   "", options);
+        RunInShell("{ read -r first; \"$0\" --to-euro; echo \"status $?\"; cat; } < \"$1\"",
+                   file.Path(), workers);
     EXPECT_TRUE(result.out == expected.out + "status 1\n")
         << "the lines after the first, then nothing left for cat";
     EXPECT_TRUE(result.err == expected.err);
@@ -969,17 +973,22 @@ TEST(PavikConvertTest, ALongAmountIsReadFromItsFirst32767Characters) {
   EXPECT_EQ(argument.out, expected_1) << "an argument is read the same way";
 }
 
+// A shell's limit of 64 MiB on the address space, for a script to begin with; none where the
+// address sanitizer, or an emulator that runs the program for another processor, reserve far
+// more address space than any limit could allow: there the input is only streamed through.
+std::string AddressSpaceLimit() {
+#if defined(__SANITIZE_ADDRESS__) || defined(PAVIK_CONVERT_EMULATED)
+  return "";
+#else
+  return "ulimit -v 65536 && ";
+#endif
+}
+
 TEST(PavikConvertTest, AGigabyteLineThroughAPipeNeedsNoMoreMemoryThanAShortOne) {
   ProcessOptions options;
   options.environment = kNoSystemLocale;
   options.deadline = std::chrono::seconds(600);
-#if defined(__SANITIZE_ADDRESS__) || defined(PAVIK_CONVERT_EMULATED)
-  // The address sanitizer, and an emulator that runs the program for another processor, reserve
-  // far more address space than any limit could allow: there the line is only streamed through.
-  const std::string limit;
-#else
-  const std::string limit = "ulimit -v 65536 && ";
-#endif
+  const std::string limit = AddressSpaceLimit();
   const ProcessResult result = RunProcess(
       "/bin/sh",
       {"-c", limit + "{ head -c 1000000000 /dev/zero; printf '\\n1000\\n'; } | \"$0\" --to-euro",
@@ -996,9 +1005,8 @@ TEST(PavikConvertTest, AGigabyteLineThroughAPipeNeedsNoMoreMemoryThanAShortOne) 
 // took a 64 MiB limit whole on eight of them, and the conversion then failed for want of
 // memory.
 TEST(PavikConvertTest, UnderAnAddressSpaceLimitTheWorkersGiveTheSameBytes) {
-#if defined(__SANITIZE_ADDRESS__) || defined(PAVIK_CONVERT_EMULATED)
-  GTEST_SKIP() << "the sanitizer or the emulator reserves more address space than the limit";
-#else
+  const std::string limit = AddressSpaceLimit();
+  if (limit.empty()) GTEST_SKIP() << "no limit can be set here";
   // Megabytes of lines with faults among them, and long ones, as a batch of real data has.
   const std::vector<std::string> amounts = ManyAmounts(800000);
   const std::string long_exponent = "1e" + std::string(40000, '0') + "5";
@@ -1012,15 +1020,8 @@ TEST(PavikConvertTest, UnderAnAddressSpaceLimitTheWorkersGiveTheSameBytes) {
   const ExpectedRun expected = ExpectedRunOf("--to-euro", lines, TRegionalSettings{});
   for (const std::string& workers : WorkerCounts({"8", "12"})) {
     SCOPED_TRACE("workers " + workers);
-    ProcessOptions options;
-    options.environment = Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + workers});
-    ExpectTheRun(
-        RunProcess("/bin/sh",
-                   {"-c", "ulimit -v 65536 && \"$0\" --to-euro < \"$1\"", kProgram, file.Path()},
-                   "", options),
-        expected);
+    ExpectTheRun(RunInShell(limit + "\"$0\" --to-euro < \"$1\"", file.Path(), workers), expected);
   }
-#endif
 }
 
 // A file's line runs over many stretches, which hold nothing else: it is read through in turn
@@ -1028,20 +1029,15 @@ TEST(PavikConvertTest, UnderAnAddressSpaceLimitTheWorkersGiveTheSameBytes) {
 TEST(PavikConvertTest, AGigabyteLineInAFileNeedsNoMoreMemoryThanAShortOne) {
   ProcessOptions options;
   options.deadline = std::chrono::seconds(600);
-#if defined(__SANITIZE_ADDRESS__) || defined(PAVIK_CONVERT_EMULATED)
-  const std::string limit;
-#else
-  const std::string limit = "ulimit -v 65536 && ";
-#endif
+  const std::string limit = AddressSpaceLimit();
   const TempFile file("pavik_convert_gigabyte_line", "");
   // A file with a hole reads as NUL bytes and takes no room on the disk.
   ASSERT_EQ(::truncate(file.Path().c_str(), 1000000000), 0);
   std::ofstream(file.Path(), std::ios::binary | std::ios::app) << "\n1000\n";
   for (const std::string& workers : WorkerCounts({"2", "8"})) {
     SCOPED_TRACE("workers " + workers);
-    options.environment = Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + workers});
-    const ProcessResult result = RunProcess(
-        "/bin/sh", {"-c", limit + "\"$0\" --to-euro < \"$1\"", kProgram, file.Path()}, "", options);
+    const ProcessResult result =
+        RunInShell(limit + "\"$0\" --to-euro < \"$1\"", file.Path(), workers, options);
     EXPECT_FALSE(result.hung);
     EXPECT_EQ(result.exit_status, 0) << Describe(result);
     EXPECT_EQ(result.out, "0\n0.52\n") << "the line of NUL bytes is no number, the next converts";
