@@ -61,9 +61,9 @@ template <Direction kDirection>
       return nullptr;
     }
     if constexpr (kDirection == Direction::ToEuro) {
-      return WriteEuroText(start, ConvertLireToEuro(value), converter.Settings().DecimalMark);
+      return WriteLireToEuroText(start, value, converter.Settings().DecimalMark);
     } else {
-      return converter.LireLayout().Write(start, ConvertEuroToLire(value));
+      return converter.LireLayout().WriteEuroToLire(start, value);
     }
   } catch (const EMathError& fault) {
     message = fault.what();

@@ -6,6 +6,7 @@
 
 #include "core/detail/amount_division.h"
 #include "core/detail/assert.h"
+#include "core/detail/conversion_fast.h"
 #include "core/detail/conversion_steps.h"
 #include "core/detail/double_format.h"
 #include "core/math_error.h"
@@ -23,8 +24,6 @@ constexpr Extended kHalf{kIntegerBit, Extended::kBias - 1};
 
 // EuroRate widened exactly: the 52 stored fraction bits under the explicit integer bit, the
 // double's exponent rebiased from 1023 to 16383.
-constexpr std::uint64_t kEuroRateBits = std::bit_cast<std::uint64_t>(EuroRate);
-static_assert(kEuroRateBits == 0x409E41147AE147AEu);
 constexpr Extended kEuroRate{
     kIntegerBit | ((kEuroRateBits & DoubleFormat::kFractionMask) << DoubleFormat::kExtraBits),
     static_cast<std::uint16_t>(DoubleFormat::Field(kEuroRateBits) - DoubleFormat::kBias +
@@ -135,54 +134,6 @@ double EuroToLireProduct(double euro) {
 
 namespace {
 
-// The conversions' fast paths, and the half-up rule they share.
-//
-// Each conversion ends with r = floor(t + 1/2), the rule that FloorUnits, FractionOfUnits and
-// RoundedUnits apply to the stored double t, where t is an exact value T after two or three
-// roundings to nearest: lire to euro t = RN53(100 RN53(RN64(lire / EuroRate))) with
-// T = 100 lire / EuroRate, euro to lire v = RN53(RN64(euro x EuroRate)) with T = euro x
-// EuroRate. Each rounding moves its value by at most 2^-64 or 2^-53 of it, so t lies within
-// 2^-51.99 of T (relative) in the first and 2^-52.99 in the second. The fast paths never form t:
-// they take T from one 64 x 64-bit product, the amount's significand times a constant, and
-// find r from it wherever T is far enough from a tie (a half-integer) that t, which lies on the
-// same side, must give the same r. Near a tie they give nothing, and the caller runs the
-// stages, which decide it by the stored double as the rule says: those are exactly the amounts
-// where the order of the roundings matters (50 euro, whose exact product lies a hair below the
-// tie and stores onto it).
-
-// The fast paths take the high word of significand x K (Uint128::ProductHigh, exact or up to
-// two below), a 64-bit constant K for each direction (below): T x 2^point to within three
-// units, T's binary point `point` bits above the word's bit 0. The product P = T x 2^(64 +
-// point) is below 2^117 and K's rounding moves it by less than 2^53, so |t x 2^(64 + point) -
-// P| < 2^117 x 2^-51.99 = 2^65.01, and the high word lies within 3 x 2^64 + 2^53 below P: t x
-// 2^point lies in (high - 2.02, high + 5.02), strictly within kTieWindow units of the word.
-constexpr std::uint64_t kTieWindow = 6;
-
-struct HalfUpRun {
-  std::uint64_t magnitude;  // |r|
-  bool decided;             // false: t may lie on either side of a tie; run the stages
-};
-
-// |r| = floor(|t| + 1/2) for a normal amount whose T is its 53-bit significand times `factor`
-// x 2^-(64 + point), point = point_at_one - e from 4 to 63 (e the amount's binary exponent):
-// with the high word of that product and g = high + 2^(point - 1) - kTieWindow,
-// |t| x 2^point + 2^(point - 1) lies in (g, g + 2 x kTieWindow); where that interval holds no
-// multiple of 2^point, every t in it has the same floor(|t| + 1/2) = g >> point, and |t| is
-// no half-integer, so the negative amounts' rule (ties toward +infinity) gives the same
-// magnitude. r = 0 is +0 for a non-zero t of either sign (-1 + 1 for a negative one), which
-// the callers write. This rule's other copy is the stages' (FloorUnits, FractionOfUnits,
-// RoundedUnits, in extended arithmetic): a change to one is a change to both.
-constexpr HalfUpRun HalfUpNearProduct(std::uint64_t bits, std::uint64_t factor, int point_at_one) {
-  const int point = point_at_one - (DoubleFormat::Field(bits) - DoubleFormat::kBias);
-  const std::uint64_t significand =
-      (bits & DoubleFormat::kFractionMask) | DoubleFormat::kImplicitBit;
-  const std::uint64_t high = detail::Uint128::ProductHigh(significand, factor);
-  PAVIK_ASSERT(point >= 4 && point <= 63 && high < DoubleFormat::kExactWholeLimit);
-  const std::uint64_t unit = std::uint64_t{1} << point;
-  const std::uint64_t g = high + (unit >> 1) - kTieWindow;
-  return {g >> point, (g & (unit - 1)) <= unit - 2 * kTieWindow};
-}
-
 // A whole magnitude below 2^53 as a double, with the sign unless it is zero (r = -1 + 1 is +0).
 inline double SignedWhole(std::uint64_t magnitude, bool negative) {
   PAVIK_ASSERT(magnitude <= DoubleFormat::kImplicitBit << 1);
@@ -230,58 +181,23 @@ inline double HundredthOf(std::uint64_t r, std::uint64_t sign) {
                                kept);
 }
 
-// The significand of EuroRate, and the constants of the two products.
-constexpr std::uint64_t kRateSignificand =
-    (kEuroRateBits & DoubleFormat::kFractionMask) | DoubleFormat::kImplicitBit;
-// Lire to euro: 100 x 2^110 / EuroRate's significand, rounded up; it lies in [2^63, 2^64).
-constexpr detail::WordQuotient kHundredOverRateDivision =
-    detail::Uint128::FromWords(std::uint64_t{100} << 46, 0).DivideBy(kRateSignificand);
-constexpr std::uint64_t kHundredOverRate =
-    kHundredOverRateDivision.quotient + (kHundredOverRateDivision.remainder != 0 ? 1 : 0);
-static_assert(kHundredOverRate >> 63 == 1 && kHundredOverRate == 0xD38A6E523671526Au);
-// Euro to lire: the rate's significand itself at the top of the word, exact.
-constexpr std::uint64_t kRateTop = kRateSignificand << DoubleFormat::kExtraBits;
-
-// The fast path of ConvertLireToEuro: lire amounts of magnitude 2^-1000 up to below 2^53.
-// Below 2^-7 lire, |t| < 2^-10 and q is a normal double, so r is +0 (of either sign: t is not
-// zero). From 2^-7, T = lire x 100 / EuroRate = significand x kHundredOverRate x 2^(ex - 120),
-// the binary point 56 - ex bits above the high word's bit 0 (4 to 63 over the domain); then
-// HalfUpNearProduct gives r unless t lies near a tie, and HundredthOf r / 100.
-constexpr int kLireFastFirst = DoubleFormat::kBias - 1000;
-constexpr int kLireUnitsFirst = DoubleFormat::kBias - 7;
-constexpr int kLireFastEnd = DoubleFormat::kBias + 53;
-
+// The fast path of ConvertLireToEuro (LireToEuroCents), r / 100 from HundredthOf.
 // `decline` is called with the amount where the path gives nothing; its result is returned.
 template <typename Decline>
 [[gnu::always_inline]] inline double LireToEuroFast(double lire, Decline decline) {
   const auto bits = std::bit_cast<std::uint64_t>(lire);
-  const int field = DoubleFormat::Field(bits);
-  if (static_cast<unsigned>(field - kLireFastFirst) >= unsigned{kLireFastEnd - kLireFastFirst}) {
-    return decline(lire);
-  }
-  if (field < kLireUnitsFirst) return 0.0;
-  const HalfUpRun r = HalfUpNearProduct(bits, kHundredOverRate, 56);
+  const HalfUpRun r = LireToEuroCents(bits);
   if (!r.decided) [[unlikely]] {
     return decline(lire);
   }
   return r.magnitude == 0 ? 0.0 : HundredthOf(r.magnitude, bits & kDoubleSignBit);
 }
 
-// The fast path of ConvertEuroToLire: euro amounts of magnitude 2^-22 up to below 2^38, where
-// T = euro x EuroRate = significand x kRateTop x 2^(ex - 105) is the exact product, the binary
-// point 41 - ex bits above its high word's bit 0 (4 to 63). HalfUpNearProduct gives r unless v
-// lies near a tie; r / 1 is r.
-constexpr int kEuroFastFirst = DoubleFormat::kBias - 22;
-constexpr int kEuroFastEnd = DoubleFormat::kBias + 38;
-
+// The fast path of ConvertEuroToLire (EuroToLireUnits); r / 1 is r.
 template <typename Decline>
 [[gnu::always_inline]] inline double EuroToLireFast(double euro, Decline decline) {
   const auto bits = std::bit_cast<std::uint64_t>(euro);
-  if (static_cast<unsigned>(DoubleFormat::Field(bits) - kEuroFastFirst) >=
-      unsigned{kEuroFastEnd - kEuroFastFirst}) {
-    return decline(euro);
-  }
-  const HalfUpRun r = HalfUpNearProduct(bits, kRateTop, 41);
+  const HalfUpRun r = EuroToLireUnits(bits);
   return r.decided ? SignedWhole(r.magnitude, (bits & kDoubleSignBit) != 0) : decline(euro);
 }
 

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <optional>
 
+#include "core/conversion.h"
 #include "core/decimal_digits.h"
+#include "core/detail/conversion_fast.h"
+#include "core/detail/conversion_steps.h"
 #include "core/detail/double_format.h"
 #include "core/detail/formed_digits.h"
 
@@ -103,6 +106,37 @@ constexpr CentsTexts MakeCentsTexts() {
 }
 constexpr CentsTexts kCentsTexts = MakeCentsTexts();
 
+// The euro text of `cents` (below 10^15) hundredths, with a '-' before it when `negative` is 1:
+// the integer part without its leading zeros, and the mark with one or two digits of cents
+// unless they are zero. WriteWholeCents and WriteLireToEuroText write every fixed euro text
+// through it.
+inline char* WriteCents(char* p, std::uint64_t cents, std::uint64_t negative, char decimal_mark) {
+  // The digits are formed in registers and each piece is one store of a fixed width, the
+  // pointer moved on by what counts: no loop, and no branch on the amount's size but the rare
+  // one past eight integer digits.
+  *p = '-';
+  p += negative;
+  const std::uint64_t whole = cents / 100;
+  const auto fraction = static_cast<std::uint32_t>(cents - whole * 100);
+  const auto put_significant = [&p](std::uint32_t part) {  // part below 10^8
+    const std::uint64_t digits = digit_text::EightDigitValues(part);
+    const int zeros = digit_text::LeadingZeroDigits(digits);
+    digit_text::StoreText(p, (digits + digit_text::kZeroCharacters) >> (8 * zeros));
+    p += 8 - zeros;
+  };
+  if (whole >= 100000000u) [[unlikely]] {
+    const auto high = static_cast<std::uint32_t>(whole / 100000000u);
+    put_significant(high);
+    digit_text::WriteEightDigits(p, static_cast<std::uint32_t>(whole - high * 100000000ull));
+    p += 8;
+  } else {
+    put_significant(static_cast<std::uint32_t>(whole));
+  }
+  const std::uint32_t cents_text = kCentsTexts.text[fraction];
+  digit_text::StoreText(p, cents_text | static_cast<unsigned char>(decimal_mark));
+  return p + (cents_text >> 24);
+}
+
 // The euro text of a whole number of cents, from the double's bits alone; a null end for an
 // amount outside the domain below, which takes the general steps.
 //
@@ -158,31 +192,7 @@ char* WriteWholeCents(char* p, double euro, char decimal_mark) {
   // r + 50 in 0..100, r taken modulo 2^64.
   if (cents >= kMaxCents || hundred_m - (cents << shift) + 50 > 100) return nullptr;
 
-  // The sign, the integer part (below 10^13) without its leading zeros, and the mark with one
-  // or two digits of cents unless they are zero. The digits are formed in registers and each
-  // piece is one store of a fixed width, the pointer moved on by what counts: no loop, and
-  // no branch on the amount's size but the rare one past eight integer digits.
-  *p = '-';
-  p += bits >> 63;
-  const std::uint64_t whole = cents / 100;
-  const auto fraction = static_cast<std::uint32_t>(cents - whole * 100);
-  const auto put_significant = [&p](std::uint32_t part) {  // part below 10^8
-    const std::uint64_t digits = digit_text::EightDigitValues(part);
-    const int zeros = digit_text::LeadingZeroDigits(digits);
-    digit_text::StoreText(p, (digits + digit_text::kZeroCharacters) >> (8 * zeros));
-    p += 8 - zeros;
-  };
-  if (whole >= 100000000u) [[unlikely]] {
-    const auto high = static_cast<std::uint32_t>(whole / 100000000u);
-    put_significant(high);
-    digit_text::WriteEightDigits(p, static_cast<std::uint32_t>(whole - high * 100000000ull));
-    p += 8;
-  } else {
-    put_significant(static_cast<std::uint32_t>(whole));
-  }
-  const std::uint32_t cents_text = kCentsTexts.text[fraction];
-  digit_text::StoreText(p, cents_text | static_cast<unsigned char>(decimal_mark));
-  return p + (cents_text >> 24);
+  return WriteCents(p, cents, bits >> 63, decimal_mark);
 }
 
 }  // namespace
@@ -190,6 +200,29 @@ char* WriteWholeCents(char* p, double euro, char decimal_mark) {
 char* WriteEuroText(char* out, double euro, char decimal_mark) {
   if (char* const end = WriteWholeCents(out, euro, decimal_mark)) return end;
   return WriteGeneralNumberText(out, euro, 15, decimal_mark);
+}
+
+namespace {
+
+// Where the fast path declines: out of line, so that the common path needs no stack frame.
+[[gnu::noinline]] char* WriteLireToEuroByStages(char* out, double lire, char decimal_mark) {
+  return WriteEuroText(out, detail::ConvertLireToEuroSteps(lire).euro, decimal_mark);
+}
+
+}  // namespace
+
+// The cents r of the conversion's fast path are below 4.7 x 10^14, and the double that
+// ConvertLireToEuro stores for them (HundredthOf) is the one nearest to r / 100: one of
+// WriteWholeCents' domain, which finds c = r in it and writes WriteCents' text of r. r = 0
+// is +0 for either sign, "0". Where the fast path declines, the stages give the euro.
+char* WriteLireToEuroText(char* out, double lire, char decimal_mark) {
+  const auto bits = std::bit_cast<std::uint64_t>(lire);
+  const detail::HalfUpRun r = detail::LireToEuroCents(bits);
+  if (!r.decided) [[unlikely]] {
+    return WriteLireToEuroByStages(out, lire, decimal_mark);
+  }
+  const std::uint64_t negative = (bits >> 63) & (r.magnitude != 0 ? 1u : 0u);
+  return WriteCents(out, r.magnitude, negative, decimal_mark);
 }
 
 void AppendEuroText(std::string& out, double euro, const TRegionalSettings& settings) {

@@ -3,7 +3,8 @@
 // GeneralNumberText lays out the decimal digits of a double (core/decimal_digits.h, at the
 // precision asked for) in fixed notation for PointPosition -3..precision and in scientific
 // notation ("1.5E-5", "1E15") otherwise, with the given decimal mark, no group marks and no
-// trailing zeros. The euro text is that layout at precision 15. Nothing here fails.
+// trailing zeros. The euro text is that layout at precision 15. Nothing here fails but
+// WriteLireToEuroText, which converts too.
 //
 // The Write functions put the text at `out` and return its end; they may store digits in
 // fixed-width pieces, so they need kNumberTextRoom bytes there, and leave what lies past the
@@ -30,6 +31,10 @@ std::string GeneralNumberText(double value, int precision, char decimal_mark);
 
 // The euro result text: the general layout at precision 15 with the settings' DecimalMark.
 char* WriteEuroText(char* out, double euro, char decimal_mark);
+// The euro text of ConvertLireToEuro(lire): WriteEuroText(out, ConvertLireToEuro(lire),
+// decimal_mark) in one step, for the batch: the cents that the conversion rounds to are
+// written without the double between them. Throws as ConvertLireToEuro does.
+char* WriteLireToEuroText(char* out, double lire, char decimal_mark);
 void AppendEuroText(std::string& out, double euro, const TRegionalSettings& settings);
 std::string FormatEuroText(double euro, const TRegionalSettings& settings);
 std::string FormatEuroText(double euro);  // with the process's RegionalSettings

@@ -1,11 +1,14 @@
 #include "core/lire_text.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "core/decimal_digits.h"
+#include "core/detail/conversion_fast.h"
+#include "core/detail/conversion_steps.h"
 #include "core/euro_text.h"
 
 namespace pavik {
@@ -177,6 +180,28 @@ char* LireTextLayout::Write(char* out, double lire) const {
     }
   }
   return WriteFromDigits(out, lire);
+}
+
+namespace {
+
+// Where the fast path declines: out of line, so that the common path needs no more registers.
+[[gnu::noinline]] char* WriteEuroToLireByStages(const LireTextLayout& layout, char* out,
+                                                double euro) {
+  return layout.Write(out, detail::ConvertEuroToLireSteps(euro).lire);
+}
+
+}  // namespace
+
+// The lire r of the conversion's fast path are below 5.4 x 10^14, so the double that
+// ConvertEuroToLire stores for them is whole and below 10^18: Write gives it WholeNumber's
+// text of r, in the negative layout when it is negative and not zero (r = 0 is +0).
+char* LireTextLayout::WriteEuroToLire(char* out, double euro) const {
+  const auto bits = std::bit_cast<std::uint64_t>(euro);
+  const detail::HalfUpRun r = detail::EuroToLireUnits(bits);
+  if (!r.decided) [[unlikely]] {
+    return WriteEuroToLireByStages(*this, out, euro);
+  }
+  return WriteMoney(out, WholeNumber{r.magnitude}, r.magnitude != 0 && (bits >> 63) != 0);
 }
 
 char* LireTextLayout::WriteFromDigits(char* out, double lire) const {

@@ -8,7 +8,8 @@
 // below 0.1 it has no digit to keep at all and is zero, which is not negative (-0.04 takes
 // the positive layout). Zero of either sign takes the positive layout; infinities give "INF"
 // and NaNs "NAN", with no sign, symbol or layout.
-// Nothing here fails; the text has no length limit beyond the symbol's own.
+// Nothing here fails but WriteEuroToLire, which converts too; the text has no length limit
+// beyond the symbol's own.
 //
 // LireTextLayout is the part of the text that depends on the settings alone, prepared once
 // for many amounts: what stands before and after the number in the positive and in the
@@ -33,6 +34,10 @@ class LireTextLayout {
 
   // Writes the lire text of `lire` at `out`, returns its end.
   char* Write(char* out, double lire) const;
+  // Writes the lire text of ConvertEuroToLire(euro): Write(out, ConvertEuroToLire(euro)) in one
+  // step, for the batch: the whole lire that the conversion rounds to are written without the
+  // double between them. Throws as ConvertEuroToLire does.
+  char* WriteEuroToLire(char* out, double euro) const;
 
  private:
   // A text written by one fixed store of 16 bytes when it is no longer.

@@ -12,25 +12,30 @@
 // The paths, each with its domain (e is the amount's binary exponent, 2^e <= |amount| < 2^(e+1)):
 // - RoundDecimals(count, value): the stages, for every count and value. One path.
 // - ConvertLireToEuro(lire), two paths:
-//   1. the fast path, LireToEuroFast in core/conversion.cpp, for 2^-1000 <= |lire| < 2^53:
+//   1. the fast path, LireToEuroCents in core/detail/conversion_fast.h and r / 100 from
+//      HundredthOf in core/conversion.cpp, for 2^-1000 <= |lire| < 2^53:
 //      below 2^-7 lire the result is +0 (|t| < 2^-10, q a normal double); from 2^-7, r comes
 //      from the high word of the significand times 100 x 2^110 / EuroRate (HalfUpNearProduct)
-//      and r / 100 from HundredthOf, except where t may lie within 12 x 2^-(56 - e) of a tie;
+//      except where t may lie within 12 x 2^-(56 - e) of a tie;
 //   2. the stages, ConvertLireToEuroSteps, for everything else: zeros, |lire| below 2^-1000,
 //      from 2^53 up, infinities, NaNs, and the amounts near a tie that path 1 gives back.
 // - ConvertEuroToLire(euro), two paths:
-//   1. the fast path, EuroToLireFast in core/conversion.cpp, for 2^-22 <= |euro| < 2^38: r
+//   1. the fast path, EuroToLireUnits in core/detail/conversion_fast.h, for 2^-22 <= |euro|
+//      < 2^38: r
 //      from the high word of the significand times EuroRate's (HalfUpNearProduct), except where
 //      v may lie within 12 x 2^-(41 - e) of a tie;
 //   2. the stages, ConvertEuroToLireSteps, for everything else: zeros, |euro| below 2^-22,
 //      from 2^38 up (every amount that overflows among them), infinities, NaNs, and the amounts
 //      near a tie.
 // No fast path meets a fault: every fault is raised by the stage that meets it.
+// The batch's writers WriteLireToEuroText (core/euro_text.cpp) and
+// LireTextLayout::WriteEuroToLire (core/lire_text.cpp) take the same two paths: the fast
+// path's r written as text without its double, and the stages where it declines.
 //
 // Where a rounding rule is written twice (the tests hold each pair against each other on
 // every case class: tests/core/conversion_test.cpp, Shortcuts):
 // - the half-up rule: FloorUnits, FractionOfUnits and RoundedUnits here, and
-//   HalfUpNearProduct in core/conversion.cpp;
+//   HalfUpNearProduct in core/detail/conversion_fast.h;
 // - r / 100 rounded to 64 bits and then stored: UnscaleUnits with the store, and HundredthOf;
 // - the roundings of q, t and v (LireToEuroQuotient, ScaleToUnits, EuroToLireProduct) are not
 //   written again: the fast paths rest on their error bound (t within 2^-51.99 of the exact
@@ -65,8 +70,8 @@ double FractionOfUnits(double t, Extended f);
 // r = f + 1 when d >= 0.5, else f, stored as a double. Throws EInvalidOp when d is a NaN (the
 // comparison with 0.5 is unordered).
 // The half-up rule of these three stages is written once more, on the high word of a product,
-// in HalfUpNearProduct (core/conversion.cpp), which both conversions' fast paths use: a change
-// to the rule is a change to both.
+// in HalfUpNearProduct (core/detail/conversion_fast.h), which both conversions' fast paths use: a
+// change to the rule is a change to both.
 double RoundedUnits(double d, Extended f);
 // r / p in extended. For p = 100 and its store to double, HundredthOf (core/conversion.cpp)
 // writes the same rounding once more, for the fast path of lire to euro.
