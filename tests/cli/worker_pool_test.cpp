@@ -153,6 +153,9 @@ TEST(WorkerPoolTest, AFailingPieceIsThrownAfterEveryPieceHasEnded) {
 // or one that took two tasks, would leave a task to run after the one it waits in (the wait
 // gives up after seconds, a guard against a hang, not a measure of speed).
 TEST(WorkerPoolTest, EveryThreadRunsBesideTheOthers) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  GTEST_SKIP() << "this build has no threads: the caller runs every task itself, one by one";
+#endif
   for (const unsigned workers : {2u, 3u, 8u, 13u}) {
     SCOPED_TRACE("workers " + std::to_string(workers));
     WorkerPool pool(workers);
