@@ -15,6 +15,13 @@ std::string ShownResult(std::string text) {
   return text;
 }
 
+std::string ResultDescription(std::string_view spoken, std::string_view unit) {
+  std::string description(spoken);
+  description += ' ';
+  description += unit;
+  return description;
+}
+
 void Form1Handlers::Button1Click() {
   // The euro text has no group marks: it is spoken as it is shown.
   const auto euro_text = [](double euro) { return FormatEuroText(euro); };

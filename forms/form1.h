@@ -50,7 +50,8 @@ class Form1View {
   // Told after a conversion has shown its result in Edit2 and given the focus back, also when
   // the result is the one shown before, with the same result as a screen reader is to be told
   // it: one number without group marks or currency symbol (core/spoken_text.h). A front end
-  // that speaks to screen readers announces it with the unit; by default nothing.
+  // that speaks to screen readers announces it with the unit (ResultDescription); by default
+  // nothing.
   virtual void Converted(std::string_view /*spoken*/) {}
 };
 
@@ -87,5 +88,10 @@ class Form1Handlers {
 // The result text as a window shows it: a regional mark given as an empty setting is a
 // character of code 0, which a window text cannot hold, and is left out.
 std::string ShownResult(std::string text);
+
+// The amount field's description for screen readers, which a front end announces after each
+// conversion and keeps in step with the unit label: the result as spoken, a blank, the unit
+// the label shows ("1936270 Lire").
+std::string ResultDescription(std::string_view spoken, std::string_view unit);
 
 }  // namespace pavik

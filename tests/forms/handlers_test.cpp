@@ -41,8 +41,10 @@ class FakeForm1 : public Form1View {
     focus = control;
   }
   void Halt(int status) override { log.push_back("Halt " + std::to_string(status)); }
+  // Told with the spoken result, and what a front end then describes the amount field by.
   void Converted(std::string_view spoken) override {
-    log.push_back("Converted " + std::string(spoken));
+    log.push_back("Converted " + std::string(spoken) + " = " +
+                  ResultDescription(spoken, Text(Form1Control::Label2)));
   }
 
   static std::string Name(Form1Control control) {
@@ -115,7 +117,7 @@ class Form1HandlersTest : public ::testing::Test {
 };
 
 // The rows of both conversions: amount, button, settings, the unit and the result text shown,
-// and the result as a screen reader is told it.
+// and the result as a screen reader is told it, with the amount field's description from it.
 TEST_F(Form1HandlersTest, ConversionRowsShowUnitAndResultAndFocusTheAmount) {
   struct Row {
     std::string_view amount;
@@ -123,22 +125,24 @@ TEST_F(Form1HandlersTest, ConversionRowsShowUnitAndResultAndFocusTheAmount) {
     TRegionalSettings settings;
     std::string_view unit;
     std::string_view result;
-    std::string_view spoken;  // no group marks, no symbol
+    std::string_view spoken;       // no group marks, no symbol
+    std::string_view description;  // of the amount field: spoken, then the unit
   };
   const std::vector<Row> rows = {
-      {"", Form1Control::Button1, kLire, "Euro", "0", "0"},
-      {"", Form1Control::Button2, kLire, "Lire", "L.0", "0"},
-      {"1000", Form1Control::Button1, kLire, "Euro", "0.52", "0.52"},
-      {"1000", Form1Control::Button1, kLireComma, "Euro", "0,52", "0,52"},
-      {"  1000abc", Form1Control::Button1, kLire, "Euro", "0.52", "0.52"},  // blanks, text after
-      {"1e6", Form1Control::Button1, kLire, "Euro", "516.46", "516.46"},
-      {"2000000", Form1Control::Button1, kLireComma, "Euro", "1032,91", "1032,91"},
-      {"1", Form1Control::Button2, kLire, "Lire", "L.1,936", "1936"},
-      {"1", Form1Control::Button2, kItalian, "Lire", "\xE2\x82\xAC 1.936", "1936"},
-      {"1,5", Form1Control::Button2, kLire, "Lire", "L.1,936", "1936"},  // read as 1
-      {"1.5", Form1Control::Button2, kLire, "Lire", "L.2,904", "2904"},
-      {"-1", Form1Control::Button2, kLire, "Lire", "(L.1,936)", "-1936"},
-      {"1000", Form1Control::Button2, kLire, "Lire", "L.1,936,270", "1936270"},
+      {"", Form1Control::Button1, kLire, "Euro", "0", "0", "0 Euro"},
+      {"", Form1Control::Button2, kLire, "Lire", "L.0", "0", "0 Lire"},
+      {"1000", Form1Control::Button1, kLire, "Euro", "0.52", "0.52", "0.52 Euro"},
+      {"1000", Form1Control::Button1, kLireComma, "Euro", "0,52", "0,52", "0,52 Euro"},
+      {"  1000abc", Form1Control::Button1, kLire, "Euro", "0.52", "0.52",
+       "0.52 Euro"},  // blanks, text after
+      {"1e6", Form1Control::Button1, kLire, "Euro", "516.46", "516.46", "516.46 Euro"},
+      {"2000000", Form1Control::Button1, kLireComma, "Euro", "1032,91", "1032,91", "1032,91 Euro"},
+      {"1", Form1Control::Button2, kLire, "Lire", "L.1,936", "1936", "1936 Lire"},
+      {"1", Form1Control::Button2, kItalian, "Lire", "\xE2\x82\xAC 1.936", "1936", "1936 Lire"},
+      {"1,5", Form1Control::Button2, kLire, "Lire", "L.1,936", "1936", "1936 Lire"},  // read as 1
+      {"1.5", Form1Control::Button2, kLire, "Lire", "L.2,904", "2904", "2904 Lire"},
+      {"-1", Form1Control::Button2, kLire, "Lire", "(L.1,936)", "-1936", "-1936 Lire"},
+      {"1000", Form1Control::Button2, kLire, "Lire", "L.1,936,270", "1936270", "1936270 Lire"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.amount) + (row.button == Form1Control::Button1 ? " L>E" : " E>L"));
@@ -153,7 +157,8 @@ TEST_F(Form1HandlersTest, ConversionRowsShowUnitAndResultAndFocusTheAmount) {
     // the result's spoken form.
     const std::vector<std::string> expected = {
         "SetText Label2 " + std::string(row.unit), "SetText Edit2 " + std::string(row.result),
-        "FocusControl Edit1", "Converted " + std::string(row.spoken)};
+        "FocusControl Edit1",
+        "Converted " + std::string(row.spoken) + " = " + std::string(row.description)};
     EXPECT_EQ(view_.log, expected);
   }
 }
