@@ -5,11 +5,13 @@
 # the test's own, four program starts. Writes the screenshot of both windows.
 #
 #   PAVIK_TITLE=... PAVIK_NAME_VERSION=... \
-#   e2e_test.sh WINE_RUN PREFIX PAVIK_EXE PROBE_EXE SHELL_TEST_EXE RESULT_FIELD_TEST_EXE SCREENSHOT
+#   e2e_test.sh WINE_RUN PREFIX PAVIK_EXE PROBE_EXE SHELL_TEST_EXE RESULT_FIELD_TEST_EXE \
+#               ANNOUNCEMENT_TEST_EXE SCREENSHOT
 #
 # The application title and the name and version come from the build, where they are written.
 set -euo pipefail
-wine_run=$1 prefix=$2 pavik=$3 probe=$4 shell_test=$5 result_field_test=$6 screenshot=$7
+wine_run=$1 prefix=$2 pavik=$3 probe=$4 shell_test=$5 result_field_test=$6
+announcement_test=$7 screenshot=$8
 title=$PAVIK_TITLE
 started=$(date +%s.%N)
 failures=0
@@ -90,6 +92,14 @@ if wine_ "$shell_test" >"$work/shell_test.log" 2>&1; then
 else
   tr -d '\r' <"$work/shell_test.log"
   fail "pavik-shell-test"
+fi
+
+# The converter window's announcements to screen readers, in-process.
+if wine_ "$announcement_test" >"$work/announcement_test.log" 2>&1; then
+  echo "ok: pavik-announcement-test"
+else
+  tr -d '\r' <"$work/announcement_test.log"
+  fail "pavik-announcement-test"
 fi
 
 # The result field with the longest results at 120, 144 and 96 dots per inch: each process

@@ -15,8 +15,28 @@ TForm1::TForm1()
 
 std::string TForm1::Text(Form1Control control) const { return TForm::Text(Control(control)); }
 
+void TForm1::Created() {
+  spoken_result_ = Text(Form1Control::Edit2);
+  DescribeResult(AccessibleDescription::Announce::kWhenChanged);
+}
+
 void TForm1::SetText(Form1Control control, std::string_view text) {
   SetCaption(Control(control), std::string(text));
+  // What screen readers are told of the result follows the screen also when the conversion
+  // then fails: the result shown before, with the unit shown now.
+  if (control == Form1Control::Label2)
+    DescribeResult(AccessibleDescription::Announce::kWhenChanged);
+}
+
+void TForm1::Converted(std::string_view spoken) {
+  spoken_result_ = std::string(spoken);
+  // The user asked for a result: announced also when it is the one described before.
+  DescribeResult(AccessibleDescription::Announce::kAlways);
+}
+
+void TForm1::DescribeResult(AccessibleDescription::Announce announce) {
+  description_.Describe(Control(Form1Control::Edit1),
+                        ResultDescription(spoken_result_, Text(Form1Control::Label2)), announce);
 }
 
 void TForm1::FocusControl(Form1Control control) { TForm::FocusControl(Control(control)); }

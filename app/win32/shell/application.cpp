@@ -42,6 +42,7 @@ TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
 
   RegisterWindowClass(instance, kWindowClass, WindowProc, icon_, small_icon_, nullptr);
 
+  com_open_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   Application = this;
   title_ = TitleFromProgramFile(ProgramFile());
   window_ = CreateWindowExA(0, kWindowClass, title_.c_str(),
@@ -51,6 +52,7 @@ TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
   if (window_ == nullptr) {
     Application = nullptr;
     UnregisterClassA(kWindowClass, instance);
+    if (com_open_) CoUninitialize();
     throw std::runtime_error("Cannot create the application window");
   }
   HMENU system_menu = GetSystemMenu(window_, FALSE);
@@ -118,6 +120,10 @@ void TApplication::ExitSequence() {
     HWND window = window_;
     window_ = nullptr;
     DestroyWindow(window);
+  }
+  if (com_open_) {
+    com_open_ = false;
+    CoUninitialize();
   }
 }
 

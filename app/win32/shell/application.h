@@ -18,6 +18,11 @@
 // The loop ends with status 0 when the main window is closed (Terminate). Halt ends the process
 // at once from inside a handler with the status given. The exit sequence hides every form,
 // destroys the forms (last created first), then the application window.
+//
+// The thread that makes the application object is the thread of every window: its COM
+// apartment (single-threaded) is opened first, for the services that the forms take from the
+// system (accessible_description.h), and closed by the exit sequence once the forms, which
+// release them, are gone. Where it cannot be opened, those services are simply not had.
 #pragma once
 
 #include <functional>
@@ -100,6 +105,7 @@ class TApplication {
   std::vector<HWND> hidden_with_application_;
   HWND active_before_minimize_ = nullptr;
   bool minimized_ = false;
+  bool com_open_ = false;
 };
 
 extern TApplication* Application;
