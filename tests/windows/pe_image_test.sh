@@ -32,8 +32,10 @@ expect() {
 
 # The DLLs of every Windows installation that these programs may use; a MinGW runtime DLL
 # (libstdc++-6, libgcc_s_*, libwinpthread-1) is not among them.
-system_dlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll
-  oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll "
+system_dlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll oleacc.dll
+  ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll "
+# One blank between names, the line's end too, so that each name is found between blanks.
+system_dlls=" $(echo $system_dlls) "
 
 # The UTF-16 texts of a version resource, as plain ASCII.
 ascii() { tr -d '\000' <"$1"; }
