@@ -3,7 +3,8 @@
 // Each pair formats the same rotation of typical amounts, so their times compare directly.
 // The Mixed benchmarks write the results of the batch benchmark's amounts one after the other
 // into one buffer, as the command-line converter writes its lines: amounts of every size in
-// turn, so that a branch on the size is mispredicted as it would be there.
+// turn, so that a branch on the size is mispredicted as it would be there; and the same
+// amounts converted and written, through the conversion's double and in one step.
 //
 // strfmon needs the it_IT.UTF-8 locale. When the system's locales lack it, the set-up
 // compiles it with localedef into a folder of its own and points LOCPATH there; without
@@ -118,6 +119,50 @@ void WriteLireTextMixed(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lire.size()));
 }
 BENCHMARK(WriteLireTextMixed);
+
+// The batch's lines as the command-line converter writes them: each amount converted and its
+// text written, once through the conversion's double and the writer of that double, once by
+// the writer that converts and writes in one step. The pairs take the same amounts.
+template <typename WriteLine>
+void OverBatchAmounts(benchmark::State& state, std::size_t room, WriteLine write_line) {
+  const std::vector<double> amounts = BatchAmounts();
+  std::vector<char> out(amounts.size() * room);
+  for (auto _ : state) {
+    char* p = out.data();
+    for (const double amount : amounts) p = write_line(p, amount);
+    benchmark::DoNotOptimize(p);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(amounts.size()));
+}
+
+void ConvertThenWriteEuroTextMixed(benchmark::State& state) {
+  OverBatchAmounts(state, pavik::kNumberTextRoom, [](char* p, double lire) {
+    return pavik::WriteEuroText(p, pavik::ConvertLireToEuro(lire), ',');
+  });
+}
+BENCHMARK(ConvertThenWriteEuroTextMixed);
+
+void WriteLireToEuroTextMixed(benchmark::State& state) {
+  OverBatchAmounts(state, pavik::kNumberTextRoom,
+                   [](char* p, double lire) { return pavik::WriteLireToEuroText(p, lire, ','); });
+}
+BENCHMARK(WriteLireToEuroTextMixed);
+
+void ConvertThenWriteLireTextMixed(benchmark::State& state) {
+  const pavik::LireTextLayout layout(Italian());
+  OverBatchAmounts(state, layout.Room(), [&layout](char* p, double euro) {
+    return layout.Write(p, pavik::ConvertEuroToLire(euro));
+  });
+}
+BENCHMARK(ConvertThenWriteLireTextMixed);
+
+void WriteEuroToLireMixed(benchmark::State& state) {
+  const pavik::LireTextLayout layout(Italian());
+  OverBatchAmounts(state, layout.Room(),
+                   [&layout](char* p, double euro) { return layout.WriteEuroToLire(p, euro); });
+}
+BENCHMARK(WriteEuroToLireMixed);
 
 void SnprintfG15(benchmark::State& state) {
   char text[32];

@@ -65,6 +65,20 @@ constexpr DigitGroups MakeDigitGroups() {
 }
 constexpr DigitGroups kDigitGroups = MakeDigitGroups();
 
+// The length of a grouped number for each count of digits 1..19: the digits and a mark
+// before every group of three but the first.
+struct GroupedLengths {
+  std::uint8_t length[20];
+};
+constexpr GroupedLengths MakeGroupedLengths() {
+  GroupedLengths out{};
+  for (int count = 1; count < 20; ++count) {
+    out.length[count] = static_cast<std::uint8_t>(count + (count - 1) / 3);
+  }
+  return out;
+}
+constexpr GroupedLengths kGroupedLengths = MakeGroupedLengths();
+
 // The number text of a whole number below 10^18: its eighteen digits as six groups, each
 // a mark and three digits, built in three words of two groups and stored at fixed places; the
 // text is their last `Length()` bytes, which begin with the first significant digit, since
@@ -75,10 +89,7 @@ constexpr DigitGroups kDigitGroups = MakeDigitGroups();
 struct WholeNumber {
   std::uint64_t value;
 
-  std::size_t Length() const {
-    const auto count = static_cast<std::size_t>(digit_text::DigitCount(value));
-    return count + (count - 1) / 3;
-  }
+  std::size_t Length() const { return kGroupedLengths.length[digit_text::DigitCount(value)]; }
 
   char* Write(char* p, char group_mark) const {
     constexpr std::size_t kGroupsText = 24;
@@ -149,6 +160,10 @@ LireTextLayout::LireTextLayout(const TRegionalSettings& settings)
       }
     }
   }
+  short_affixes_ = true;
+  for (const Affix* affix : {&before_[0], &before_[1], &after_[0], &after_[1]}) {
+    if (affix->size > Affix::kShort) short_affixes_ = false;
+  }
   // The number text takes at most 23 bytes (18 digits and 5 marks) and is stored in 24.
   constexpr std::size_t kNumberRoom = 24;
   room_ = kNumberTextRoom;
@@ -159,8 +174,17 @@ LireTextLayout::LireTextLayout(const TRegionalSettings& settings)
 }
 
 template <typename Number>
-char* LireTextLayout::WriteMoney(char* out, const Number& number, bool negative) const {
+[[gnu::always_inline]] inline char* LireTextLayout::WriteMoney(char* out, const Number& number,
+                                                               bool negative) const {
   const int sign = negative ? 1 : 0;
+  if (short_affixes_) [[likely]] {
+    const Affix& before = before_[sign];
+    std::memcpy(out, before.head, Affix::kShort);
+    out = number.Write(out + before.size, group_mark_);
+    const Affix& after = after_[sign];
+    std::memcpy(out, after.head, Affix::kShort);
+    return out + after.size;
+  }
   out = before_[sign].Write(out);
   out = number.Write(out, group_mark_);
   return after_[sign].Write(out);
@@ -201,7 +225,8 @@ char* LireTextLayout::WriteEuroToLire(char* out, double euro) const {
   if (!r.decided) [[unlikely]] {
     return WriteEuroToLireByStages(*this, out, euro);
   }
-  return WriteMoney(out, WholeNumber{r.magnitude}, r.magnitude != 0 && (bits >> 63) != 0);
+  const std::uint64_t negative = (bits >> 63) & (r.magnitude != 0 ? 1u : 0u);
+  return WriteMoney(out, WholeNumber{r.magnitude}, negative != 0);
 }
 
 char* LireTextLayout::WriteFromDigits(char* out, double lire) const {

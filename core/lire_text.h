@@ -58,6 +58,7 @@ class LireTextLayout {
 
   Affix before_[2];  // positive, negative
   Affix after_[2];
+  bool short_affixes_;  // all four are short: each one fixed store, with no test of its own
   char group_mark_;
   char decimal_mark_;
   std::size_t room_;

@@ -2,7 +2,7 @@
 // texts. The digits are checked against the same steps done by the x87 (80-bit long double,
 // powers of ten read by strtold); the texts against their structure: they read back as the
 // value of the digits, and the money text is the layout entry around a number grouped by
-// threes.
+// threes. The writers that convert too are checked against the conversion and its writer.
 //
 // Input: 8 bytes of a double, then one byte each for precision, decimals, DecimalMark,
 // GroupMark, CurrencyPattern and NegCurrencyPattern; what is left is the CurrencySymbol.
@@ -19,9 +19,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/conversion.h"
 #include "core/decimal_digits.h"
 #include "core/euro_text.h"
 #include "core/lire_text.h"
+#include "core/math_error.h"
 #include "core/regional_settings.h"
 #include "fuzz/decimal_digits_reference.h"
 
@@ -156,6 +158,37 @@ void CheckLireText(double value, const pavik::TRegionalSettings& settings) {
   Check(digits == expected, "number text is not the digits padded to the point", value, text);
 }
 
+// A text, or the message of the error that stopped it.
+template <typename Write>
+std::string TextOrError(Write write) {
+  try {
+    return write();
+  } catch (const pavik::EMathError& error) {
+    return std::string("error: ") + error.what();
+  }
+}
+
+// The writers that convert and write in one step give what the conversion followed by the
+// writer of its double gives, error for error.
+void CheckConvertedTexts(double amount, const pavik::TRegionalSettings& settings) {
+  const std::string euro = TextOrError([&] {
+    char out[pavik::kNumberTextRoom];
+    return std::string(out, pavik::WriteLireToEuroText(out, amount, settings.DecimalMark));
+  });
+  Check(euro == TextOrError([&] {
+          return pavik::FormatEuroText(pavik::ConvertLireToEuro(amount), settings);
+        }),
+        "the converted euro text is not the conversion's then its text", amount, euro);
+  const pavik::LireTextLayout layout(settings);
+  std::string room(layout.Room(), '\0');
+  const std::string lire = TextOrError(
+      [&] { return std::string(room.data(), layout.WriteEuroToLire(room.data(), amount)); });
+  Check(lire == TextOrError([&] {
+          return pavik::FormatLireText(pavik::ConvertEuroToLire(amount), settings);
+        }),
+        "the converted lire text is not the conversion's then its text", amount, lire);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -193,5 +226,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckLireText(value, settings);
   // The converter's lire results are whole numbers: give the shortcut its share of inputs.
   if (std::isfinite(value)) CheckLireText(std::trunc(value), settings);
+  CheckConvertedTexts(value, settings);
   return 0;
 }

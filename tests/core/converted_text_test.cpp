@@ -144,16 +144,20 @@ TEST(WriteLireToEuroText, SameAsTheConversionThenItsText) {
 }
 
 // The lire layouts under which a sign shows: the defaults ("-" before the number, no symbol),
-// and a symbol with a negative layout that puts the sign after the number.
+// a symbol with a negative layout that puts the sign after the number, and a symbol longer
+// than an affix's fixed store.
 std::vector<TRegionalSettings> LireSettings() {
   TRegionalSettings plain;
   TRegionalSettings italian;
   italian.DecimalMark = ',';
   italian.GroupMark = '.';
   italian.CurrencySymbol = "L.";
-  italian.CurrencyPattern = 2;     // "$ *"
-  italian.NegCurrencyPattern = 7;  // "*$-"
-  return {plain, italian};
+  italian.CurrencyPattern = 2;              // "$ *"
+  italian.NegCurrencyPattern = 7;           // "*$-"
+  TRegionalSettings long_symbol = italian;  // past the affixes' one fixed store
+  long_symbol.CurrencySymbol = "Lire italiane (ITL)";
+  long_symbol.NegCurrencyPattern = 4;  // "($*)"
+  return {plain, italian, long_symbol};
 }
 
 TEST(WriteEuroToLire, SameAsTheConversionThenItsText) {
