@@ -30,10 +30,34 @@ struct Heard {
   LONG child;
 };
 
+// What a COM object of the test is as an IUnknown: it gives out the interface it implements,
+// and counts no references, since the test owns it and outlives every reference.
+template <class Interface>
+class StandIn : public Interface {
+ public:
+  explicit StandIn(const IID& iid) : iid_(iid) {}
+
+  HRESULT WINAPI QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_)) {
+      *object = static_cast<Interface*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG WINAPI AddRef() override { return 2; }
+  ULONG WINAPI Release() override { return 1; }
+
+ private:
+  const IID& iid_;
+};
+
 // The accessibility property service's stand-in: it keeps the descriptions set, in their order,
 // and answers every setting with `answer`.
-class StandInService final : public IAccPropServices {
+class StandInService final : public StandIn<IAccPropServices> {
  public:
+  StandInService() : StandIn(IID_IAccPropServices) {}
+
   struct Cleared {
     HWND window;
     bool description;  // the description among the properties cleared
@@ -45,18 +69,6 @@ class StandInService final : public IAccPropServices {
   std::wstring description;
   std::vector<std::wstring> set;  // since the test last took them
   std::vector<Cleared> cleared;
-
-  HRESULT WINAPI QueryInterface(REFIID iid, void** object) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IAccPropServices)) {
-      *object = static_cast<IAccPropServices*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  // Owned by the test, which outlives every reference.
-  ULONG WINAPI AddRef() override { return 2; }
-  ULONG WINAPI Release() override { return 1; }
 
   HRESULT WINAPI SetHwndPropStr(HWND window, DWORD object, DWORD child, MSAAPROPID property,
                                 LPCWSTR text) override {
@@ -113,9 +125,9 @@ class StandInService final : public IAccPropServices {
 
 // The stand-in registered as the service's class while this object lives; with no stand-in,
 // the class cannot make the service.
-class StandInClass final : public IClassFactory {
+class StandInClass final : public StandIn<IClassFactory> {
  public:
-  explicit StandInClass(StandInService* service) : service_(service) {
+  explicit StandInClass(StandInService* service) : StandIn(IID_IClassFactory), service_(service) {
     registered_ = SUCCEEDED(CoRegisterClassObject(CLSID_AccPropServices, this, CLSCTX_INPROC_SERVER,
                                                   REGCLS_MULTIPLEUSE, &cookie_));
   }
@@ -126,16 +138,6 @@ class StandInClass final : public IClassFactory {
   StandInClass& operator=(const StandInClass&) = delete;
   bool Registered() const { return registered_; }
 
-  HRESULT WINAPI QueryInterface(REFIID iid, void** object) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
-      *object = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG WINAPI AddRef() override { return 2; }
-  ULONG WINAPI Release() override { return 1; }
   HRESULT WINAPI CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
     *object = nullptr;
     if (outer != nullptr) return CLASS_E_NOAGGREGATION;
