@@ -27,7 +27,7 @@ void TForm1::FocusControl(Form1Control control) { web::FocusControl(kForm, Index
 void TForm1::Halt(int /*status*/) { EndSession(); }
 
 void TForm1::Converted(std::string_view spoken) {
-  Announce(std::string(spoken) + " " + ControlText(kForm, Index(Form1Control::Label2)));
+  Announce(ResultDescription(spoken, ControlText(kForm, Index(Form1Control::Label2))));
 }
 
 }  // namespace pavik::web
