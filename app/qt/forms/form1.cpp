@@ -39,7 +39,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
   ui_->Edit1->installEventFilter(this);
   ui_->Edit1->setAccessibleName(QStringLiteral("Importo da convertire"));
   ui_->Edit2->setAccessibleName(ui_->Label2->text());
-  spoken_result_ = ui_->Edit2->text();
+  spoken_result_ = Text(Form1Control::Edit2);
   DescribeResult();
   KeepResultReadable();
 
@@ -168,7 +168,7 @@ void TForm1::Halt(int status) {
 }
 
 QString TForm1::ResultDescription() const {
-  return spoken_result_ + QLatin1Char(' ') + ui_->Label2->text();
+  return ShownText(pavik::ResultDescription(spoken_result_, Text(Form1Control::Label2)));
 }
 
 void TForm1::DescribeResult() {
@@ -178,7 +178,7 @@ void TForm1::DescribeResult() {
 }
 
 void TForm1::Converted(std::string_view spoken) {
-  spoken_result_ = ShownText(spoken);
+  spoken_result_ = std::string(spoken);
   // Screen readers speak a change of the focused control's description. Announced every
   // time, also when the text is the one shown before: the user asked for a result.
   ui_->Edit1->setAccessibleDescription(QString());

@@ -57,7 +57,7 @@ class TForm1 : public QMainWindow, private Form1View {
   void DescribeResult();
 
   std::unique_ptr<Ui::TForm1> ui_;
-  QString spoken_result_;  // the result shown, as a screen reader is told it
+  std::string spoken_result_;  // the result shown, as a screen reader is told it
   Form1Handlers handlers_{*this};
 };
 
