@@ -222,7 +222,7 @@ namespace {
 char* LireTextLayout::WriteEuroToLire(char* out, double euro) const {
   const auto bits = std::bit_cast<std::uint64_t>(euro);
   const detail::HalfUpRun r = detail::EuroToLireUnits(bits);
-  if (!r.decided) [[unlikely]] {
+  if (!r.Decided()) [[unlikely]] {
     return WriteEuroToLireByStages(*this, out, euro);
   }
   const std::uint64_t negative = (bits >> 63) & (r.magnitude != 0 ? 1u : 0u);
