@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cerrno>
 #include <cmath>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -15,7 +14,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -229,9 +227,6 @@ constexpr std::size_t kPieceTextLimit = std::size_t{1} << 18;
 // A chunk this short, with nothing in flight, is converted by the thread that read it: handing
 // it out would cost more than it saves, and a slow producer's few lines are answered at once.
 constexpr std::size_t kMinPieceBytes = std::size_t{1} << 13;
-// A thread that finds nothing to do waits this long for a change, yielding its processor to any
-// thread that waits for one, before it sleeps.
-constexpr std::chrono::microseconds kIdleWait{1000};
 // The errors of written pieces are let out once they reach this much, the results first.
 constexpr std::size_t kErrorsHeld = std::size_t{1} << 16;
 // A piece of a regular file is read with this much of what follows it, where the line it ends
@@ -394,7 +389,7 @@ class LinesConversion {
         ConvertNext(lock);
       } else if (may_wait) {
         lock.unlock();
-        may_wait = AwaitChange(seen);
+        may_wait = AwaitChange(changes_, seen, kIdleWait);
         LockYielding(lock);
         continue;
       } else {
@@ -411,17 +406,6 @@ class LinesConversion {
 
   // Something another thread may find work in has changed. Under the lock.
   void Changed() { changes_.fetch_add(1, std::memory_order_relaxed); }
-
-  // Waits without sleeping, handing the processor to any other thread that waits for it,
-  // until something changes after `seen` (true) or kIdleWait has passed (false).
-  bool AwaitChange(std::uint64_t seen) const {
-    const auto until = std::chrono::steady_clock::now() + kIdleWait;
-    do {
-      std::this_thread::yield();
-      if (changes_.load(std::memory_order_relaxed) != seen) return true;
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
-  }
 
   void Fail(std::unique_lock<std::mutex>& lock) {
     const std::exception_ptr failure = std::current_exception();
