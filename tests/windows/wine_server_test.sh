@@ -29,7 +29,15 @@ left_after_end() {
   for _ in $(seq 50); do [ "$(programs_left)" = 0 ] && break; sleep 0.2; done
   programs_left
 }
-convert() { run "$exe" --to-euro 1000 2>&1 | tr -d '\r'; }
+# The program's output goes to a file, not a pipe: a process of the prefix that kept it open
+# would hold up a pipe's reader, and the checks below look for such a process instead.
+convert() { run "$exe" --to-euro 1000 >"$work/out" 2>&1; tr -d '\r' <"$work/out"; }
+# How many open files of running processes are the file $1.
+holders() {
+  local fd
+  for fd in /proc/[0-9]*/fd/*; do [ "$(readlink "$fd" 2>/dev/null)" = "$1" ] && echo "$fd"; done |
+    wc -l
+}
 gap=2.5  # longer than the unheld server's life after its last program, about a second
 
 expect "a first program in the fresh prefix" 0.52 "$(convert)"
@@ -50,13 +58,14 @@ wait "$owner" 2>/dev/null
 expect "the held server ends once its holder has gone" no "$(server_after_end)"
 expect "nothing of the prefix is left running after its holder has gone" 0 "$(left_after_end)"
 
-# Held by this script, then released. The hold and a program after it, run with their output
-# read to its end, give it back as soon as they have ended (timeout only guards against a hang).
-got=$(timeout 60 bash -c '"$1" --hold "$2" && "$1" "$2" "$3" --to-euro 1000' _ \
-        "$wine_run" "$wine_prefix" "$exe")
-expect "the output of a hold and a program ends with them" "0|0.52" "$?|$(tr -d '\r' <<<"$got")"
-"$wine_run" --hold "$wine_prefix"
+# Held by this script, then released. Once the hold and the first program after it have
+# ended, no process has their output open (as CTest's pipe, it would never reach its end).
+"$wine_run" --hold "$wine_prefix" >"$work/caller-out" 2>&1
 expect "a held server runs again" yes "$(server_runs)"
+run "$exe" --to-euro 1000 >>"$work/caller-out" 2>&1
+expect "the hold and a program under it: their output" 0.52 "$(tr -d '\r' <"$work/caller-out")"
+expect "no process keeps the output of the hold and the program open" 0 \
+  "$(holders "$work/caller-out")"
 "$wine_run" --release "$wine_prefix"
 expect "the release ends the server" no "$(server_runs)"
 expect "nothing of the prefix is left running after the release" 0 "$(left_after_end)"
