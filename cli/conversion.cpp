@@ -1,9 +1,11 @@
 #include "cli/conversion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cerrno>
 #include <cmath>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -226,11 +229,20 @@ constexpr std::size_t kPieceTextLimit = std::size_t{1} << 18;
 // A chunk this short, with nothing in flight, is converted by the thread that read it: handing
 // it out would cost more than it saves, and a slow producer's few lines are answered at once.
 constexpr std::size_t kMinPieceBytes = std::size_t{1} << 13;
+// A thread that finds nothing to do waits this long for a change, yielding its processor to any
+// thread that waits for one, before it sleeps.
+constexpr std::chrono::microseconds kIdleWait{1000};
 // The errors of written pieces are let out once they reach this much, the results first.
 constexpr std::size_t kErrorsHeld = std::size_t{1} << 16;
 // A piece of a regular file is read with this much of what follows it, where the line it ends
 // in most often ends too: only a longer line needs reads of its own.
 constexpr std::size_t kPieceOverlap = 256;
+// The bytes of a piece of a file: its stretch, the byte before it and the overlap.
+constexpr std::size_t kFilePieceBytes = 1 + kParallelChunk + kPieceOverlap;
+// The room for a piece's results that the lines of one chunk need as a rule.
+constexpr std::size_t PieceTextRoom(std::size_t lines) {
+  return std::min(2 * lines, kPieceTextLimit) + 4096;
+}
 
 // Reads `size` bytes of the file at `offset`, or fewer where it ends: the count read. Throws
 // ReadError.
@@ -288,6 +300,7 @@ class LinesConversion {
   bool Run() {
     if (pieces_.empty()) return RunAlone();
     file_start_ = FilePosition(input_.Fd());
+    PrepareRing();
     workers_.Open(loop_job_);
     open_ = true;
     workers_.Add(workers_.Workers() - 1);
@@ -308,6 +321,21 @@ class LinesConversion {
   }
 
  private:
+  // Every place of the ring gets its memory here, from the calling thread before the others
+  // start, so that in the common case the threads that convert allocate nothing. A thread's
+  // first allocation sets up memory of its own in the allocator (on glibc an arena: a large
+  // reservation whose protection is then changed, each a change of the address space that
+  // every other thread's page faults wait for), and letting its pieces go at the end trimmed
+  // it again. With the ring made here, a run of a million amounts on 8 threads took about 245
+  // page faults instead of 325, 10 changes of protection instead of 33 and 2 unmaps instead of
+  // 9 or more.
+  void PrepareRing() {
+    for (Piece& piece : pieces_) {
+      if (file_start_) piece.bytes.reset(new char[kFilePieceBytes]);
+      piece.text.Reserve(PieceTextRoom(kParallelChunk));
+    }
+  }
+
   // Everything read so far is answered before a read that may wait for more input.
   bool RunAlone() {
     for (;;) {
@@ -343,10 +371,19 @@ class LinesConversion {
 
   // One thread's share of the work, until it is all done or a failure stops it. Throws
   // nothing: a failure is kept for Run.
+  //
+  // A thread with nothing to do waits for a change awake, yielding its processor, and sleeps
+  // only once kIdleWait has passed without one. A thread that slept behind the oldest piece
+  // was seen, once woken, to wait milliseconds for a processor while others stood idle: the
+  // system placed it on a busy one (often the waker's, which then lost its own turn). Awake,
+  // it keeps the processor it has.
   void Loop() {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    LockYielding(lock);
+    bool may_wait = true;
     for (;;) {
       if (failure_ || Done()) break;
+      const std::uint64_t seen = changes_.load(std::memory_order_relaxed);
       if (MayWrite()) {
         WriteEnded(lock);
       } else if (MayRead()) {
@@ -355,26 +392,50 @@ class LinesConversion {
         ConvertFilePiece(lock);
       } else if (taken_ < added_) {
         ConvertNext(lock);
+      } else if (may_wait) {
+        lock.unlock();
+        may_wait = AwaitChange(seen);
+        LockYielding(lock);
+        continue;
       } else {
         ++sleeping_;
         more_work_.wait(lock);
         --sleeping_;
       }
+      may_wait = true;
     }
+    Changed();
+    lock.unlock();
     more_work_.notify_all();  // the others end too
+  }
+
+  // Something another thread may find work in has changed. Under the lock.
+  void Changed() { changes_.fetch_add(1, std::memory_order_relaxed); }
+
+  // Waits without sleeping, handing the processor to any other thread that waits for it,
+  // until something changes after `seen` (true) or kIdleWait has passed (false).
+  bool AwaitChange(std::uint64_t seen) const {
+    const auto until = std::chrono::steady_clock::now() + kIdleWait;
+    do {
+      std::this_thread::yield();
+      if (changes_.load(std::memory_order_relaxed) != seen) return true;
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
   }
 
   void Fail(std::unique_lock<std::mutex>& lock) {
     const std::exception_ptr failure = std::current_exception();
-    lock.lock();
+    LockYielding(lock);
     if (!failure_) failure_ = failure;
+    Changed();
   }
 
   void Wake(std::unique_lock<std::mutex>& lock) {
+    Changed();
     if (sleeping_ == 0) return;
     lock.unlock();
     more_work_.notify_one();
-    lock.lock();
+    LockYielding(lock);
   }
 
   // Writes the pieces that have ended, oldest first, up to the first that has not.
@@ -393,16 +454,17 @@ class LinesConversion {
         writing_ = false;
         return;
       }
-      lock.lock();
+      LockYielding(lock);
       ++written_;
       ++freed;
     }
     writing_ = false;
     // A place is free for each piece written; with a file each may be taken at once.
     if (file_start_ && freed > 1 && sleeping_ > 1) {
+      Changed();
       lock.unlock();
       more_work_.notify_all();
-      lock.lock();
+      LockYielding(lock);
     } else {
       Wake(lock);
     }
@@ -420,7 +482,7 @@ class LinesConversion {
     bool handed_out = false;
     try {
       if (!alone && !InputReady(input_.Fd())) {
-        lock.lock();
+        LockYielding(lock);
         reading_ = false;
         input_may_wait_ = true;
         return;
@@ -433,7 +495,7 @@ class LinesConversion {
         more = input_.Refill();
       } catch (const ReadError&) {
         // What was read before is still converted and written; then the failure is named.
-        lock.lock();
+        LockYielding(lock);
         read_failure_ = std::current_exception();
         lock.unlock();
       }
@@ -444,7 +506,7 @@ class LinesConversion {
       if (alone) writing_ = false;
       return;
     }
-    lock.lock();
+    LockYielding(lock);
     reading_ = false;
     if (alone) writing_ = false;
     input_may_wait_ = false;
@@ -496,7 +558,8 @@ class LinesConversion {
       piece.ended = true;
       return;
     }
-    lock.lock();
+    LockYielding(lock);
+    Changed();
     if ((piece.ends_input || piece.read_failure) && index < end_piece_) {
       end_piece_ = index;
       at_end_ = true;
@@ -514,7 +577,7 @@ class LinesConversion {
     const std::size_t lead = first ? 0 : 1;
     const std::size_t wanted = lead + kParallelChunk + kPieceOverlap;
     // The place serves pieces with the byte before and without it alike.
-    if (!piece.bytes) piece.bytes.reset(new char[1 + kParallelChunk + kPieceOverlap]);
+    if (!piece.bytes) piece.bytes.reset(new char[kFilePieceBytes]);
     char* const bytes = piece.bytes.get();
     piece.lines = {};
     piece.holding_line = false;
@@ -595,8 +658,9 @@ class LinesConversion {
       Fail(lock);
       return;
     }
-    lock.lock();
+    LockYielding(lock);
     piece.ended = true;
+    Changed();
   }
 
   [[gnu::always_inline]] void ConvertLine(std::string_view line) {
@@ -651,7 +715,7 @@ class LinesConversion {
     std::vector<PieceFault> faults = std::move(piece.faults);
     std::string messages = std::move(piece.messages);
     text.Clear();
-    text.Reserve(std::min(2 * piece.lines.size(), kPieceTextLimit) + 4096);
+    text.Reserve(PieceTextRoom(piece.lines.size()));
     faults.clear();
     messages.clear();
     const RunEnd run =
@@ -681,6 +745,9 @@ class LinesConversion {
   // Guarded by `mutex_`.
   std::mutex mutex_;
   std::condition_variable more_work_;
+  // Counts the changes that may give a waiting thread work; written under the lock, read
+  // without it.
+  std::atomic<std::uint64_t> changes_{0};
   std::size_t added_ = 0;        // pieces handed out; piece n lies at n % pieces_.size()
   std::size_t taken_ = 0;        // pieces taken to be converted
   std::size_t written_ = 0;      // pieces written

@@ -9,6 +9,8 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -21,8 +23,10 @@
 
 namespace pavik::cli {
 
-// Every field is guarded by `mutex`. Tasks are cheap to hand out next to what they do (a piece
-// of many lines), so a task is taken and ended under the lock.
+constexpr std::chrono::microseconds kStartWait{2000};
+
+// Every field is guarded by `mutex` (`starting` is read without it too). Tasks are cheap to hand
+// out next to what they do (a piece of many lines), so a task is taken and ended under the lock.
 struct WorkerPool::Shared {
   std::mutex mutex;
   std::condition_variable ready;  // tasks were added, or the pool ends
@@ -36,7 +40,8 @@ struct WorkerPool::Shared {
   std::exception_ptr failure;
   bool caller_waits = false;
   bool stopping = false;
-  bool starting = false;  // the caller is starting threads
+  // The caller is starting threads. Written under the lock, and read without it too.
+  std::atomic<bool> starting{false};
 
   // Runs the next task, which the caller has seen ready; the lock is let go meanwhile.
   void RunNext(std::unique_lock<std::mutex>& lock) {
@@ -67,10 +72,16 @@ struct WorkerPool::Shared {
   }
 
   void Serve() {
-    std::unique_lock<std::mutex> lock(mutex);
     // A new thread takes no task before the caller has started those it set out to start:
     // taking them at once, the first ones were seen to hold the caller up for milliseconds
-    // sharing its processor, with the later threads not started yet.
+    // sharing its processor, with the later threads not started yet. It waits yielding its
+    // processor, which hands it to the caller where they share one and keeps it otherwise:
+    // put to sleep and woken, it may be placed on a busy processor and wait there. Past
+    // kStartWait (many threads, or a system slow to start them) it sleeps.
+    const auto until = std::chrono::steady_clock::now() + kStartWait;
+    while (starting.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
+    std::unique_lock<std::mutex> lock(mutex);
     ready.wait(lock, [&] { return !starting || stopping; });
     for (;;) {
       ready.wait(lock, [&] { return stopping || taken < added; });
@@ -233,6 +244,14 @@ unsigned UsableProcessors() {
 }
 
 }  // namespace
+
+void LockYielding(std::unique_lock<std::mutex>& lock) {
+  for (int tries = 0; tries < 64; ++tries) {
+    if (lock.try_lock()) return;
+    std::this_thread::yield();
+  }
+  lock.lock();
+}
 
 unsigned WorkerCount(const char* setting) {
   if (setting == nullptr || *setting == '\0')

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace pavik::cli {
@@ -56,6 +57,13 @@ class WorkerPool {
   std::unique_ptr<Shared> shared_;
   std::vector<Thread> threads_;
 };
+
+// Takes the mutex of `lock`, which does not hold it, trying again for a while and yielding the
+// processor between the tries before it blocks. A lock here is held only for a few updates,
+// and a thread blocked on it sleeps: on a machine that places a woken thread on a processor
+// that is busy (as a virtual machine that packs its threads on few processors does), it was
+// seen to wait milliseconds for one once the lock was let go, while others stood idle.
+void LockYielding(std::unique_lock<std::mutex>& lock);
 
 // The workers for a run: `setting` (PAVIK_CONVERT_THREADS) when given, a whole number from 1
 // to kMaxWorkers; otherwise the processors that the process may run on (on Linux those of its

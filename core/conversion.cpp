@@ -187,7 +187,7 @@ template <typename Decline>
 [[gnu::always_inline]] inline double LireToEuroFast(double lire, Decline decline) {
   const auto bits = std::bit_cast<std::uint64_t>(lire);
   const HalfUpRun r = LireToEuroCents(bits);
-  if (!r.decided) [[unlikely]] {
+  if (!r.Decided()) [[unlikely]] {
     return decline(lire);
   }
   return r.magnitude == 0 ? 0.0 : HundredthOf(r.magnitude, bits & kDoubleSignBit);
@@ -198,7 +198,7 @@ template <typename Decline>
 [[gnu::always_inline]] inline double EuroToLireFast(double euro, Decline decline) {
   const auto bits = std::bit_cast<std::uint64_t>(euro);
   const HalfUpRun r = EuroToLireUnits(bits);
-  return r.decided ? SignedWhole(r.magnitude, (bits & kDoubleSignBit) != 0) : decline(euro);
+  return r.Decided() ? SignedWhole(r.magnitude, (bits & kDoubleSignBit) != 0) : decline(euro);
 }
 
 double StoreResult(Extended value) {

@@ -64,15 +64,6 @@ constexpr PowersOfTen MakePowersOfTen() {
 }
 inline constexpr PowersOfTen kPowersOfTen = MakePowersOfTen();
 
-// The count of decimal digits of `value`, 1 for 0.
-inline int DigitCount(std::uint64_t value) {
-  // 1233 / 4096 is just above log10(2): the bit width gives the count or one less. The low
-  // bit set changes no count but that of 0 (each power of ten from 10 on is even).
-  const std::uint64_t odd = value | 1;
-  const auto guess = static_cast<unsigned>((64 - std::countl_zero(odd)) * 1233) >> 12;
-  return static_cast<int>(guess) + (odd >= kPowersOfTen.power[guess] ? 1 : 0);
-}
-
 // Digits formed in a register: a word holds up to eight bytes of text, the first character in
 // its lowest byte, whatever the processor's byte order (StoreText puts them in that order).
 // Each split of a number into parts (by 10^4, 100, 10) is one multiplication by a reciprocal

@@ -218,7 +218,7 @@ namespace {
 char* WriteLireToEuroText(char* out, double lire, char decimal_mark) {
   const auto bits = std::bit_cast<std::uint64_t>(lire);
   const detail::HalfUpRun r = detail::LireToEuroCents(bits);
-  if (!r.decided) [[unlikely]] {
+  if (!r.Decided()) [[unlikely]] {
     return WriteLireToEuroByStages(out, lire, decimal_mark);
   }
   const std::uint64_t negative = (bits >> 63) & (r.magnitude != 0 ? 1u : 0u);

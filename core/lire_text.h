@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -51,7 +52,7 @@ class LireTextLayout {
     std::size_t Room() const { return size > kShort ? size : kShort; }
     char* Write(char* out) const;
   };
-  // Write for the amounts that are not whole or not below 10^18, from their decimal digits.
+  // Write for the amounts that are not whole or not below 10^15, from their decimal digits.
   char* WriteFromDigits(char* out, double lire) const;
   template <typename Number>
   char* WriteMoney(char* out, const Number& number, bool negative) const;
@@ -59,8 +60,8 @@ class LireTextLayout {
   Affix before_[2];  // positive, negative
   Affix after_[2];
   bool short_affixes_;  // all four are short: each one fixed store, with no test of its own
-  char group_mark_;
   char decimal_mark_;
+  std::uint64_t group_marks_;  // the group mark in the lowest byte of each 32-bit half
   std::size_t room_;
 };
 

@@ -12,8 +12,7 @@
 // Each fast path is also held against the stages it stands in for, on the same inputs:
 // - ScaleSmall against ScaleAmount and NarrowAmount, on the scan of every text and on a scan
 //   made from the input's first 9 bytes (M and k): the same bits without a range rule where it
-//   gives a value, and a value everywhere in its domain but near a tie of a quotient, measured
-//   exactly here;
+//   gives a value, and a value everywhere in its domain, the quotients near a tie included;
 // - both conversions' fast paths against their stages, on every amount read from a text and on
 //   the input's first 8 bytes taken as a double (so that every exponent, denormal, infinity and
 //   NaN payload is met): the same bits or the same fault from the whole conversion and the
@@ -41,7 +40,6 @@
 #include "core/parse_amount.h"
 #include "fuzz/parse_amount_reading.h"
 #include "fuzz/parse_amount_reference.h"
-#include "fuzz/quotient_tie_distance.h"
 
 namespace {
 
@@ -87,9 +85,9 @@ std::optional<double> Check(std::string_view text) {
   return got;
 }
 
-// ScaleSmall's domain and decline window, as its header states them: |E| <= 4932, and a whole
-// product M x 10^k below 2^64 for 0 <= k <= 19 (never declined), or a quotient for
-// -31 <= k <= -1, declined only near a tie (fuzz/quotient_tie_distance.h).
+// ScaleSmall's domain, as its header states it: |E| <= 4932, and a whole product M x 10^k below
+// 2^64 for 0 <= k <= 19, or a quotient for -31 <= k <= -1, near a tie or not; none of them is
+// declined.
 void CheckScaleSmall(const pavik::detail::ScannedAmount& scanned, std::string_view text) {
   using namespace pavik::detail;
   if (scanned.form != AmountForm::Digits) return;
@@ -133,17 +131,7 @@ void CheckScaleSmall(const pavik::detail::ScannedAmount& scanned, std::string_vi
     return;
   }
   if (whole) fail("ScaleSmall declined a whole product below 2^64");
-  if (quotient) {
-    const pavik::reference::QuotientTieDistance distance =
-        pavik::reference::MeasureQuotientTieDistance(scanned.significand, -k);
-    if (!pavik::reference::WithinGiveBackWindow(distance)) {
-      std::fprintf(stderr, "quotient %lld + %llu/%llu units from the tie\n",
-                   static_cast<long long>(distance.units),
-                   static_cast<unsigned long long>(distance.remainder),
-                   static_cast<unsigned long long>(distance.divisor));
-      fail("ScaleSmall declined a quotient away from a tie");
-    }
-  }
+  if (quotient) fail("ScaleSmall declined a quotient");
 }
 
 // The faults as the stages and the conversions raise them.

@@ -1,7 +1,7 @@
 // How far an exact quotient V = M / 10^n lies from a tie of the rounding to 53 bits, found
 // with one plain 128-by-64-bit division rather than the reciprocal that ScaleSmall multiplies
-// by, and the window in which ScaleSmall may give such a quotient back to the stages. For the
-// tests and the fuzz targets.
+// by, and the window in which ScaleSmall's own quotient cannot decide V's rounding, so that it
+// divides as the stages do. For the tests and the fuzz targets.
 #pragma once
 
 #include <bit>
@@ -34,11 +34,11 @@ inline QuotientTieDistance MeasureQuotientTieDistance(std::uint64_t m, int n) {
   return {static_cast<std::int64_t>(q.quotient & 0x7FFu) - 0x400, q.remainder, divisor};
 }
 
-// ScaleSmall gives a quotient back where its own significand q lies within kQuotientWindow
+// ScaleSmall divides as the stages do where its own significand q lies within kQuotientWindow
 // units of a tie (kQuotientWindow below it up to just short of kQuotientWindow above), and q
 // lies in (V - 6, V + 2) units with either 128-bit product: so only where V lies from
 // kQuotientWindow + 2 units below the tie to kQuotientWindow + 6 above, both ends excluded.
-inline bool WithinGiveBackWindow(const QuotientTieDistance& distance) {
+inline bool WithinQuotientWindow(const QuotientTieDistance& distance) {
   const auto below = static_cast<std::int64_t>(detail::kQuotientWindow) + 2;
   const auto above = static_cast<std::int64_t>(detail::kQuotientWindow) + 6;
   return (distance.units > -below || (distance.units == -below && distance.remainder != 0)) &&

@@ -41,7 +41,11 @@ inline constexpr std::uint64_t kTieWindow = 6;
 
 struct HalfUpRun {
   std::uint64_t magnitude;  // |r|
-  bool decided;             // false: t may lie on either side of a tie; run the stages
+  // The rounded units of the window's far end: other than `magnitude` where t may lie on
+  // either side of a tie, and the stages must decide.
+  std::uint64_t window_end;
+
+  constexpr bool Decided() const { return window_end == magnitude; }
 };
 
 // |r| = floor(|t| + 1/2) for a normal amount whose T is its 53-bit significand times `factor`
@@ -59,10 +63,15 @@ constexpr HalfUpRun HalfUpNearProduct(std::uint64_t bits, std::uint64_t factor, 
       (bits & DoubleFormat::kFractionMask) | DoubleFormat::kImplicitBit;
   const std::uint64_t high = Uint128::ProductHigh(significand, factor);
   PAVIK_ASSERT(point >= 4 && point <= 63 && high < DoubleFormat::kExactWholeLimit);
-  const std::uint64_t unit = std::uint64_t{1} << point;
-  const std::uint64_t g = high + (unit >> 1) - kTieWindow;
-  return {g >> point, (g & (unit - 1)) <= unit - 2 * kTieWindow};
+  const std::uint64_t g = high + ((std::uint64_t{1} << point) >> 1) - kTieWindow;
+  const std::uint64_t r = g >> point;
+  // The interval holds no multiple of 2^point when its last whole number g + 2 kTieWindow - 1
+  // lies in g's unit.
+  return {r, (g + (2 * kTieWindow - 1)) >> point};
 }
+
+// What a fast path gives outside its domain.
+inline constexpr HalfUpRun kUndecided = {0, 1};
 
 // EuroRate's bits, its significand, and the constants of the two products.
 inline constexpr std::uint64_t kEuroRateBits = std::bit_cast<std::uint64_t>(EuroRate);
@@ -93,9 +102,9 @@ inline constexpr int kLireFastEnd = DoubleFormat::kBias + 53;
 [[gnu::always_inline]] inline HalfUpRun LireToEuroCents(std::uint64_t bits) {
   const int field = DoubleFormat::Field(bits);
   if (static_cast<unsigned>(field - kLireFastFirst) >= unsigned{kLireFastEnd - kLireFastFirst}) {
-    return {0, false};
+    return kUndecided;
   }
-  if (field < kLireUnitsFirst) return {0, true};
+  if (field < kLireUnitsFirst) return {0, 0};
   return HalfUpNearProduct(bits, kHundredOverRate, 56);
 }
 
@@ -111,7 +120,7 @@ inline constexpr int kEuroFastEnd = DoubleFormat::kBias + 38;
 [[gnu::always_inline]] inline HalfUpRun EuroToLireUnits(std::uint64_t bits) {
   if (static_cast<unsigned>(DoubleFormat::Field(bits) - kEuroFastFirst) >=
       unsigned{kEuroFastEnd - kEuroFastFirst}) {
-    return {0, false};
+    return kUndecided;
   }
   return HalfUpNearProduct(bits, kRateTop, 41);
 }

@@ -9,18 +9,19 @@
 //    Infinity and NaN the signed infinity and quiet NaN (SignedZero and its neighbours below);
 //    no rounding;
 // 2. ScaleSmall, for a Digits scan with |E| <= 4932 and either 0 <= k <= 19 with M x 10^k below
-//    2^64 (the whole product, exact, rounded once to double) or -31 <= k <= -1 with q, the
-//    64-bit significand of M / 10^|k| that it takes from one product with a reciprocal, more
-//    than kQuotientWindow units away from a tie of 53 bits (q rounded to the nearest double: the
-//    quotient lies between 10^-31 and 2^64, where no range rule applies). The window is q's:
-//    q lies in (V - 6, V + 2) units of the exact quotient V, so V is taken wherever it lies
-//    kQuotientWindow + 2 units or more below a tie or kQuotientWindow + 6 or more above one,
-//    and may be given back nearer (3.252 is, with V 8.2 units below its tie);
-// 3. ScaleAmount and then NarrowAmount, for every other Digits scan, the quotients near a tie
-//    that path 2 gives back among them.
-// The scaling and narrowing rules are written twice, in the stages of path 3 and in ScaleSmall;
-// each names the other, and tests/core/scale_amount_test.cpp holds them against each other on
-// every class of ScaleSmall's domain and just outside it.
+//    2^64 (the whole product, exact, rounded once to double) or -31 <= k <= -1 (the quotient
+//    M / 10^|k|, which lies between 10^-31 and 2^64, where no range rule applies). A quotient
+//    is q, the 64-bit significand that one product with a reciprocal gives, rounded to the
+//    nearest double, where q lies more than kQuotientWindow units from a tie of 53 bits; nearer
+//    one it is the stages' own division and store (DivideByFixed, then ToDouble to nearest),
+//    inline. The window is q's: q lies in (V - 6, V + 2) units of the exact quotient V, so the
+//    division is taken wherever V lies less than kQuotientWindow + 2 units below a tie or
+//    kQuotientWindow + 6 above one, and may be taken farther (3.252 is, with V 8.2 units below
+//    its tie);
+// 3. ScaleAmount and then NarrowAmount, for every other Digits scan.
+// The scaling and narrowing rules are written twice, in the stages of path 3 and in ScaleSmall's
+// whole product and reciprocal; each names the other, and tests/core/scale_amount_test.cpp
+// holds them against each other on every class of ScaleSmall's domain and just outside it.
 #pragma once
 
 #include <bit>
@@ -115,22 +116,23 @@ constexpr Pow10Reciprocals MakePow10Reciprocals() {
 inline constexpr Pow10Reciprocals kPow10Reciprocals = MakePow10Reciprocals();
 
 // How near to a tie of the rounding to 53 bits ScaleSmall's quotient may come, in units of
-// its 64-bit significand, before it leaves the amount to the stages: below.
+// its 64-bit significand, before it divides as the stages do: below.
 inline constexpr std::uint64_t kQuotientWindow = 8;
 
 // The one fast path of ParseAmount, for a Digits scan whose scale k is small: M x 10^k when it
-// is a whole number below 2^64, or M / 10^|k| for |k| < 32 away from a tie of 53 bits,
-// straight to double. Gives what NarrowAmount(ScaleAmount(scanned).value) gives, or nothing
-// outside that domain. The whole product is exact in extended, as ScaleAmount forms it, and
-// rounds once. The quotient V = M / D lies between 10^-31 and 2^64, where none of
-// NarrowAmount's range rules applies, only its rounding to nearest; the stages round V to 64
-// bits (DivideByFixed) and then to 53, which is the rounding of V itself to 53 bits unless V
-// lies within half a unit of 64 bits of a tie of 53. Here V's 64-bit significand q comes from
-// the high word of the normalised M times the reciprocal of D (ProductHigh): the reciprocal's
-// rounding adds below one unit, the word takes up to three away, and the normalising shift
-// doubles both, so V lies in (q - 2, q + 6) units; wherever no tie lies within kQuotientWindow
-// units of q, V and q round alike, and V is more than half a unit from the tie. Near a tie it
-// gives nothing, and the stages decide. Inline, for the same reason as ScanAmount.
+// is a whole number below 2^64, or M / 10^|k| for |k| < 32, straight to double. Gives what
+// NarrowAmount(ScaleAmount(scanned).value) gives, or nothing outside that domain. The whole
+// product is exact in extended, as ScaleAmount forms it, and rounds once. The quotient
+// V = M / D lies between 10^-31 and 2^64, where none of NarrowAmount's range rules applies,
+// only its rounding to nearest; the stages round V to 64 bits (DivideByFixed) and then to 53,
+// which is the rounding of V itself to 53 bits unless V lies within half a unit of 64 bits of a
+// tie of 53. Here V's 64-bit significand q comes from the high word of the normalised M times
+// the reciprocal of D (ProductHigh): the reciprocal's rounding adds below one unit, the word
+// takes up to three away, and the normalising shift doubles both, so V lies in (q - 2, q + 6)
+// units; wherever no tie lies within kQuotientWindow units of q, V and q round alike, and V is
+// more than half a unit from the tie. Near a tie it divides and stores as the stages do, with
+// their own inline functions, so that the order of the two roundings is theirs. Inline, for the
+// same reason as ScanAmount.
 [[gnu::always_inline]] inline std::optional<double> ScaleSmall(const ScannedAmount& scanned) {
   PAVIK_ASSERT(scanned.form == AmountForm::Digits && scanned.significand != 0);
   if (scanned.exponent < -kMaxExponent || scanned.exponent > kMaxExponent) return std::nullopt;
@@ -159,7 +161,14 @@ inline constexpr std::uint64_t kQuotientWindow = 8;
     const std::uint64_t q = product_high << low_shift;
     if ((q & DoubleFormat::kExtraMask) - (DoubleFormat::kExtraHalf - kQuotientWindow) <
         2 * kQuotientWindow) [[unlikely]] {
-      return std::nullopt;
+      // q cannot tell which way V rounds: the stages' own division and store decide, inline
+      // (ScaleAmount's DivideByFixed, then NarrowAmount's rounding to nearest, the only rule
+      // of its that applies here).
+      FpFlags flags;
+      const double magnitude = ToDouble(
+          DivideByFixed(ExtendedFromUint64(scanned.significand), kPow10Divisors.divisor[-k], flags),
+          Rounding::Nearest, flags);
+      return scanned.negative ? -magnitude : magnitude;
     }
     const std::uint64_t kept =
         (q >> DoubleFormat::kExtraBits) + ((q >> (DoubleFormat::kExtraBits - 1)) & 1u);

@@ -264,18 +264,18 @@ constexpr std::uint32_t Number(std::uint64_t values, int count) {
   // begin with a significant digit and have none.
   if (p != end && DigitValue(*p) - 1 <= 8) [[likely]]
     return ScanSignificantDigits(out, p, end, false, 0);
-  bool any_digit = false;
+  // The zeros before the mark, the mark, and the zeros after it, each run on its own.
+  const char* const zeros_begin = p;
+  while (p != end && *p == '0') ++p;
+  bool any_digit = p != zeros_begin;
   bool mark_seen = false;
   std::int32_t zeros_after_mark = 0;
-  for (; p != end; ++p) {
-    if (*p == '0') {
-      any_digit = true;
-      if (mark_seen) ++zeros_after_mark;
-    } else if (*p == '.' && !mark_seen) {
-      mark_seen = true;
-    } else {
-      break;
-    }
+  if (p != end && *p == '.') {
+    mark_seen = true;
+    const char* const fraction_begin = ++p;
+    while (p != end && *p == '0') ++p;
+    zeros_after_mark = static_cast<std::int32_t>(p - fraction_begin);
+    any_digit = any_digit || zeros_after_mark != 0;
   }
   if (p == end || DigitValue(*p) > 9) {
     out.form = any_digit ? AmountForm::Zeros : AmountForm::NoNumber;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/conversion.h"
@@ -695,8 +696,11 @@ TEST(PavikConvertTest, EachLargeBlockIsAnsweredBeforeTheNextIsRead) {
     pavik::testing::InteractiveProcess convert(
         kProgram, {"--to-euro"},
         Join(kNoSystemLocale, {"PAVIK_CONVERT_THREADS=" + WorkerCounts({"4"}).front()}));
-    for (int round = 0; round < 3; ++round) {
-      SCOPED_TRACE(round);
+    // A block that comes at once after the one before, and one that comes once the idle
+    // threads have given up waiting for work and sleep: each is answered all the same.
+    for (const int pause_ms : {0, 0, 30, 0, 30}) {
+      SCOPED_TRACE("after a pause of " + std::to_string(pause_ms) + " ms");
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
       convert.Write(block.lines);
       EXPECT_TRUE(convert.ReadOutputLines(static_cast<std::size_t>(block.count), seconds(30)) ==
                   block.results);

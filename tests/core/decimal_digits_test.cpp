@@ -118,27 +118,8 @@ TEST(ToDecimalDigits, DigitsStayWithinHalfAUnitOfTheValue) {
   }
 }
 
-// The whole-number steps of the result texts: the digit count at both sides of every power
-// of ten (where a count off by one would drop or add a leading digit), and the fixed-width
-// digits against the standard library's.
-TEST(DigitText, CountsTheDigitsOfEveryWholeNumberSize) {
-  EXPECT_EQ(digit_text::DigitCount(0), 1);
-  EXPECT_EQ(digit_text::DigitCount(std::numeric_limits<std::uint64_t>::max()), 20);
-  std::uint64_t power = 1;
-  for (int digits = 1; digits <= 19; ++digits, power *= 10) {
-    EXPECT_EQ(digit_text::DigitCount(power), digits) << power;
-    EXPECT_EQ(digit_text::DigitCount(power + 1), digits) << power + 1;
-    EXPECT_EQ(digit_text::DigitCount(power * 10 - 1), digits) << power * 10 - 1;
-    EXPECT_EQ(digit_text::DigitCount(power * 2 - 1), digits) << power * 2 - 1;
-  }
-  for (int bit = 0; bit < 64; ++bit) {
-    const std::uint64_t value = std::uint64_t{1} << bit;
-    EXPECT_EQ(digit_text::DigitCount(value), static_cast<int>(std::to_string(value).size()));
-    EXPECT_EQ(digit_text::DigitCount(value - 1 + (bit == 0 ? 1 : 0)),
-              static_cast<int>(std::to_string(value - 1 + (bit == 0 ? 1 : 0)).size()));
-  }
-}
-
+// The whole-number steps of the result texts: the fixed-width digits against the standard
+// library's.
 TEST(DigitText, WritesEightDigitsWithTheirLeadingZeros) {
   for (const std::uint32_t value : {0u, 1u, 9u, 10u, 99u, 100u, 1234u, 10000u, 12345678u, 99999999u,
                                     50000000u, 7u * 1000001u}) {

@@ -211,6 +211,23 @@ std::string Grouped(std::uint64_t amount, char mark) {
   return text;
 }
 
+// The number's length comes from its highest set bit, and from a power of ten where one lies
+// in that bit's range: every bit width's first and last amount, from 0 to 2^53, against the
+// decimal string with marks inserted from the right.
+TEST(FormatLireText, LengthsAtEveryBitWidth) {
+  const TRegionalSettings plain = Settings("", 1, 5, '.', ',');
+  for (int bit = 0; bit <= 53; ++bit) {
+    const std::uint64_t first = std::uint64_t{1} << bit;
+    for (const std::uint64_t amount : {first - 1, first}) {
+      const auto value = static_cast<double>(amount);
+      EXPECT_EQ(FormatLireText(value, plain), Grouped(amount, '.')) << amount;
+      if (amount != 0) {
+        EXPECT_EQ(FormatLireText(-value, plain), "-" + Grouped(amount, '.')) << amount;
+      }
+    }
+  }
+}
+
 // Whole amounts of every size below 10^18 at random, and every group value at each of the six
 // places (with zero groups around it, and as the first group), against the integer's decimal
 // string grouped, in a layout with text on both sides of the number: a number text one byte

@@ -51,15 +51,16 @@ TEST(ScalePower, ExactUpTo27) {
 // ParseAmount's one fast path, ScaleSmall, against the stages it stands in for, on every class
 // of its domain and just outside it: M from 1 to 10^19 - 1 with the 2^53 and 2^64 edges of
 // the whole products, every scale from -40 to 30, both signs. Where it gives a value it must
-// be the stages' bits without a range error, and it must give one wherever its domain says:
-// everywhere in its ranges of scales but for the quotients whose 64-bit value lies within a
-// few units of a tie of 53 bits (there the order of the two roundings matters). Enough
-// quotients are drawn that each scale meets that window and both of its sides.
+// be the stages' bits without a range error, and it must give one everywhere in its ranges of
+// scales. Enough quotients are drawn that the scales meet the window where ScaleSmall's own
+// quotient cannot decide, and in it the quotients whose 64-bit rounding lands on a tie of 53
+// bits, where the order of the two roundings matters.
 TEST(ScaleSmall, SameAsTheStagesOverItsDomain) {
   using detail::AmountForm;
   using detail::ScannedAmount;
   std::mt19937_64 random(2002);
-  int declined = 0;
+  int in_window = 0;
+  int on_tie = 0;
   for (std::int32_t k = -40; k <= 30; ++k) {
     std::vector<std::uint64_t> significands = {1,
                                                9,
@@ -100,49 +101,72 @@ TEST(ScaleSmall, SameAsTheStagesOverItsDomain) {
         const detail::ScaledAmount scaled = detail::ScaleAmount(scanned);
         const detail::NarrowedAmount narrowed = detail::NarrowAmount(scaled.value);
         if (!fast) {
-          ASSERT_TRUE(!in_range || k < 0) << m << "e" << k << ": a whole product declined";
-          if (in_range) {
-            // The stages' 64-bit quotient lies within 15 units of a tie of 53 bits.
-            const auto distance =
-                static_cast<std::int64_t>(scaled.value.significand & 0x7FFu) - 0x400;
-            ASSERT_LE(distance < 0 ? -distance : distance, 15) << m << "e" << k;
-            ASSERT_TRUE(
-                reference::WithinGiveBackWindow(reference::MeasureQuotientTieDistance(m, -k)))
-                << m << "e" << k;
-            ++declined;
-          }
+          ASSERT_FALSE(in_range) << (negative ? "-" : "") << m << "e" << k << " declined";
           continue;
         }
         ASSERT_TRUE(in_range) << m << "e" << k;
+        if (k < 0) {
+          in_window +=
+              reference::WithinQuotientWindow(reference::MeasureQuotientTieDistance(m, -k));
+          on_tie += (scaled.value.significand & 0x7FFu) == 0x400;
+        }
         EXPECT_FALSE(scaled.range_error || narrowed.range_error) << m << "e" << k;
         ASSERT_EQ(std::bit_cast<std::uint64_t>(*fast), std::bit_cast<std::uint64_t>(narrowed.value))
             << (negative ? "-" : "") << m << "e" << k;
       }
     }
   }
-  EXPECT_GT(declined, 0);
+  EXPECT_GT(in_window, 0);
+  EXPECT_GT(on_tie, 0);
 }
 
-// The window in which ScaleSmall gives a quotient back is its own q's, not the exact V's: an
-// everyday amount, 3.252, is given back with V more than kQuotientWindow units from its tie,
-// and the stages then decide it.
-TEST(ScaleSmall, GivesBackByItsOwnQuotient) {
-  detail::ScannedAmount scanned;
-  scanned.form = detail::AmountForm::Digits;
-  scanned.significand = 3252;
-  scanned.digit_count = 4;
-  scanned.point = 1;
-  ASSERT_EQ(scanned.Scale(), -3);
-  // V = tie - 9 + 0.808 units: more than kQuotientWindow below the tie.
-  const reference::QuotientTieDistance distance =
-      reference::MeasureQuotientTieDistance(scanned.significand, 3);
-  EXPECT_EQ(distance.units, -9);
-  EXPECT_GT(distance.remainder, 0u);
-  EXPECT_FALSE(detail::ScaleSmall(scanned).has_value());
-  EXPECT_TRUE(reference::WithinGiveBackWindow(distance));
-  EXPECT_EQ(
-      std::bit_cast<std::uint64_t>(detail::NarrowAmount(detail::ScaleAmount(scanned).value).value),
-      std::bit_cast<std::uint64_t>(3.252));
+// Quotients near a tie of 53 bits, where ScaleSmall's own quotient q cannot decide and it
+// divides as the stages do: V the exact M / 10^n, its distance from the tie in units of 64
+// bits, and the double the stages give (derived with exact rational arithmetic: V rounded to
+// 64 bits, then to 53). An everyday amount, 3.252, lies outside the window by V but inside it
+// by q; in the others the rounding to 64 bits lands on the tie itself, or V is the tie.
+TEST(ScaleSmall, DividesAsTheStagesNearATie) {
+  struct QuotientCase {
+    std::uint64_t m;
+    std::int32_t k;
+    std::int64_t units;  // V's 64-bit significand, truncated, minus the tie
+    double expected;
+    const char* why;
+  };
+  constexpr QuotientCase kCases[] = {
+      {3252, -3, -9, 0x1.a04189374bc6ap+1, "3.252: V 8.2 units below the tie, q nearer"},
+      {2877, -6, -1, 0x1.791819d2391d6p-9,
+       "0.002877: V 0.2 units below the tie, which goes up to even: one above the nearest"},
+      {23859, -6, 0, 0x1.86e7e62dc6e2ap-6,
+       "0.023859: V 0.2 units above the tie, which goes down to even: one below the nearest"},
+      {45035996273704965, -1, 0, 0x1p52, "2^52 + 0.5: V is a tie, down to even"},
+      {45035996273704975, -1, 0, 0x1.0000000000002p52, "2^52 + 1.5: V is a tie, up to even"},
+  };
+  for (const QuotientCase& c : kCases) {
+    for (const bool negative : {false, true}) {
+      detail::ScannedAmount scanned;
+      scanned.form = detail::AmountForm::Digits;
+      scanned.negative = negative;
+      scanned.significand = c.m;
+      scanned.digit_count = 1;
+      scanned.point = 1;
+      scanned.exponent = c.k;
+      ASSERT_EQ(scanned.Scale(), c.k);
+      const reference::QuotientTieDistance distance =
+          reference::MeasureQuotientTieDistance(c.m, -c.k);
+      EXPECT_EQ(distance.units, c.units) << c.why;
+      EXPECT_TRUE(reference::WithinQuotientWindow(distance)) << c.why;
+      const double expected = negative ? -c.expected : c.expected;
+      const std::optional<double> fast = detail::ScaleSmall(scanned);
+      ASSERT_TRUE(fast.has_value()) << c.why;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(*fast), std::bit_cast<std::uint64_t>(expected))
+          << c.why;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(
+                    detail::NarrowAmount(detail::ScaleAmount(scanned).value).value),
+                std::bit_cast<std::uint64_t>(expected))
+          << c.why;
+    }
+  }
 }
 
 // An exponent beyond +-4932 is a range rule of the stages whatever the scale: the text

@@ -59,6 +59,15 @@ TEST(ScanAmount, SignificandPlaceAndScale) {
       {"9999999999999999999", AmountForm::Digits, false, 9999999999999999999u, 19, 19, 0, 0},
       {"-0.0e7", AmountForm::Zeros, true, 0, 0, 0, 0, 0},
       {"-x", AmountForm::NoNumber, true, 0, 0, 0, 0, 0},
+      // Zeros on either side of the mark, or on neither.
+      {"0005", AmountForm::Digits, false, 5, 1, 1, 0, 0},
+      {"000.000000001", AmountForm::Digits, false, 1, 1, -8, 0, -9},
+      {".0", AmountForm::Zeros, false, 0, 0, 0, 0, 0},
+      {"00.", AmountForm::Zeros, false, 0, 0, 0, 0, 0},
+      {"0.0.5", AmountForm::Zeros, false, 0, 0, 0, 0, 0},
+      {"-.000e5", AmountForm::Zeros, true, 0, 0, 0, 0, 0},
+      {".", AmountForm::NoNumber, false, 0, 0, 0, 0, 0},
+      {"-.e5", AmountForm::NoNumber, true, 0, 0, 0, 0, 0},
       {"+INF", AmountForm::Infinity, false, 0, 0, 0, 0, 0},
       {"-NAN", AmountForm::NaN, true, 0, 0, 0, 0, 0},
   };
