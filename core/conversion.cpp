@@ -141,44 +141,37 @@ inline double SignedWhole(std::uint64_t magnitude, bool negative) {
   return negative && magnitude != 0 ? -value : value;
 }
 
-// 2^70 / 100 rounded up: r / 100 = (r x 2^s) x kHundredth / 2^(70 + s), a hair above.
-constexpr std::uint64_t kHundredth = 0xA3D70A3D70A3D70Bu;
-static_assert(detail::Uint128::Product(kHundredth, 100).High() == 64 &&
-              detail::Uint128::Product(kHundredth, 100).Low() < 100);
-
-// r / 100 stored as a double, for a whole r from 1 to 2^53, with the given sign bit: what the
-// stages' division of r by 100 in extended and its store give (UnscaleUnits, then
-// StoreResult), because rounding r / 100 first to 64 bits and then to 53 gives the correctly
-// rounded double. The quotient is never a tie of 53 bits (r / 25 either terminates within 49
-// bits or not at all), and it stays at least 2^-53 / 25 of its binade away from every tie
-// (the tie m has r - 25 m a non-zero multiple of 2^(E-53)), far beyond the 2^-64 that the
-// 64-bit rounding moves it. So it is also the double nearest to the product of the normalised
-// r with kHundredth, whose excess is below 2^-62 of it: a quotient that a double holds exactly
-// comes out exactly, any other rounds the same way from either, and no tie needs its even
-// neighbour. The stages' rule for this step is UnscaleUnits and StoreResult: a change there is
-// a change here.
+// r / 100 stored as a double, for a whole r from 0 to 2^53, with the given sign bit unless r is
+// 0 (+0 whatever the sign: -1 + 1 for a negative amount): what the stages' division of r by 100
+// in extended and its store give (UnscaleUnits, then StoreResult), because rounding r / 100
+// first to 64 bits and then to 53 gives the correctly rounded double. The quotient is never a
+// tie of 53 bits (r / 25 either terminates within 49 bits or not at all), and it stays at least
+// 2^-53 / 25 of its binade away from every tie (the tie m has r - 25 m a non-zero multiple of
+// 2^(E-53)), far beyond the 2^-64 that the 64-bit rounding moves it. Here the correctly rounded
+// double comes from the whole quotient Q of the normalised r by 100, which keeps 4 or 5 bits
+// below the 53: the exact quotient lies in [Q, Q + 1), so where the bits below the 53 are half
+// a unit or more the exact one is above the tie (it is never on it) and rounds up, and where
+// they are less it lies below the tie. The stages' rule for this step is UnscaleUnits and
+// StoreResult: a change there is a change here.
 inline double HundredthOf(std::uint64_t r, std::uint64_t sign) {
-  PAVIK_ASSERT(r >= 1 && r <= DoubleFormat::kImplicitBit << 1);
-  const int leading = std::countl_zero(r);
-  // The product lies in [2^126, 2^128): its top 64 bits from bit 127 or from bit 126. The
-  // high word may be up to two below the product's (ProductHigh), and the rounding looks at
-  // bit 10 of these 64 and at nothing under it: the quotient lies at least 2^10 / 25 units of
-  // them from a tie, and where it lies within a few units below a power of two (r / 100 = 2^E
-  // exactly, the word at 2^63) a word just below 2^63 is taken from bit 126, rounds up to
-  // 2^53 and carries into the exponent, which is the same encoding.
-  const std::uint64_t product_high = detail::Uint128::ProductHigh(r << leading, kHundredth);
-  // Selected without a branch: which one it is, is a coin toss on data.
-  const std::uint64_t low_shift = (product_high >> 63) ^ 1;  // 1 for bit 126
-  const std::uint64_t high = product_high << low_shift;
-  // r / 100 lies in [2^(57 - low_shift - leading), twice that).
-  const int exponent = 57 - static_cast<int>(low_shift) - leading;
-  const std::uint64_t kept =
-      (high >> DoubleFormat::kExtraBits) + ((high >> (DoubleFormat::kExtraBits - 1)) & 1u);
-  // The integer bit in kept adds one to the field, and a carry out of it one more.
-  return std::bit_cast<double>(sign +
-                               (static_cast<std::uint64_t>(exponent + DoubleFormat::kBias - 1)
-                                << DoubleFormat::kFractionBits) +
-                               kept);
+  PAVIK_ASSERT(r <= DoubleFormat::kImplicitBit << 1);
+  // r | 1 has the leading zeros of every r but 0, whose shifted word is 0 whatever they are.
+  const int leading = std::countl_zero(r | 1);
+  // A normalised r lies in [2^63, 2^64), so Q in [2^56, 2^58): its top bit is bit 56 or 57,
+  // selected without a branch (which one it is, is a coin toss on data).
+  const std::uint64_t quotient = (r << leading) / 100;
+  const int top = 56 + static_cast<int>(quotient >> 57);
+  const int below = top - DoubleFormat::kFractionBits;  // the 4 or 5 bits below the 53
+  const std::uint64_t kept = (quotient >> below) + ((quotient >> (below - 1)) & 1u);
+  // r / 100 lies in [2^(top - leading), twice that). The integer bit in kept adds one to the
+  // field, and a carry out of it one more.
+  const std::uint64_t bits = sign +
+                             (static_cast<std::uint64_t>(top - leading + DoubleFormat::kBias - 1)
+                              << DoubleFormat::kFractionBits) +
+                             kept;
+  // r = 0 clears every bit, by a mask rather than a branch: about one amount in nine of a
+  // stream of whole lire rounds to 0 cents, too many for a branch to be predicted.
+  return std::bit_cast<double>(bits & (0 - static_cast<std::uint64_t>(r != 0)));
 }
 
 // The fast path of ConvertLireToEuro (LireToEuroCents), r / 100 from HundredthOf.
@@ -190,7 +183,7 @@ template <typename Decline>
   if (!r.Decided()) [[unlikely]] {
     return decline(lire);
   }
-  return r.magnitude == 0 ? 0.0 : HundredthOf(r.magnitude, bits & kDoubleSignBit);
+  return HundredthOf(r.magnitude, bits & kDoubleSignBit);
 }
 
 // The fast path of ConvertEuroToLire (EuroToLireUnits); r / 1 is r.
