@@ -213,8 +213,9 @@ struct alignas(64) Piece {
   std::string held_line;
   bool holding_line = false;
   bool ended = true;  // converted, or not in flight (guarded by the conversion's lock)
-  // A piece of a regular file is read by the thread that converts it, into bytes of its own.
-  std::unique_ptr<char[]> bytes;
+  // A piece of a regular file is read by the thread that converts it, into bytes of its own
+  // (kFilePieceBytes, of the ring's memory).
+  char* bytes = nullptr;
   std::uint64_t offset = 0;     // in the file, of the piece's first byte
   bool ends_input = false;      // the file ends inside the piece (or before it)
   std::uint64_t input_end = 0;  // then the file's end
@@ -317,17 +318,30 @@ class LinesConversion {
 
  private:
   // Every place of the ring gets its memory here, from the calling thread before the others
-  // start, so that in the common case the threads that convert allocate nothing. A thread's
-  // first allocation sets up memory of its own in the allocator (on glibc an arena: a large
+  // start: its bytes, when it reads a file, and the room for its results, all in one block.
+  // So in the common case the threads that convert allocate nothing. A thread's first
+  // allocation sets up memory of its own in the allocator (on glibc an arena: a large
   // reservation whose protection is then changed, each a change of the address space that
   // every other thread's page faults wait for), and letting its pieces go at the end trimmed
   // it again. With the ring made here, a run of a million amounts on 8 threads took about 245
   // page faults instead of 325, 10 changes of protection instead of 33 and 2 unmaps instead of
-  // 9 or more.
+  // 9 or more. One block, not one for each place, keeps the first touch of its pages to the
+  // threads that use them, in parallel, after they have started.
   void PrepareRing() {
+    // Each on cache lines of its own: one thread stores at the end of a place's results while
+    // another reads into the next place.
+    constexpr auto kLine = std::size_t{64};
+    const std::size_t bytes = file_start_ ? (kFilePieceBytes + kLine - 1) / kLine * kLine : 0;
+    const std::size_t room = (PieceTextRoom(kParallelChunk) + kLine - 1) / kLine * kLine;
+    const std::size_t size = (bytes + room) * pieces_.size();
+    std::size_t space = size + kLine;
+    ring_memory_.reset(new char[space]);
+    void* start = ring_memory_.get();
+    char* place = static_cast<char*>(std::align(kLine, size, start, space));
     for (Piece& piece : pieces_) {
-      if (file_start_) piece.bytes.reset(new char[kFilePieceBytes]);
-      piece.text.Reserve(PieceTextRoom(kParallelChunk));
+      if (bytes > 0) piece.bytes = place;
+      piece.text = TextBuffer(place + bytes, room);
+      place += bytes + room;
     }
   }
 
@@ -561,8 +575,7 @@ class LinesConversion {
     const std::size_t lead = first ? 0 : 1;
     const std::size_t wanted = lead + kParallelChunk + kPieceOverlap;
     // The place serves pieces with the byte before and without it alike.
-    if (!piece.bytes) piece.bytes.reset(new char[kFilePieceBytes]);
-    char* const bytes = piece.bytes.get();
+    char* const bytes = piece.bytes;
     piece.lines = {};
     piece.holding_line = false;
     piece.ends_input = false;
@@ -723,8 +736,9 @@ class LinesConversion {
   bool all_converted_ = true;
   std::string message_;
   WorkerPool& workers_;
-  std::vector<Piece> pieces_;  // the ring; none when the calling thread converts alone
-  bool open_ = false;          // the pool runs loops
+  std::unique_ptr<char[]> ring_memory_;  // the ring's (PrepareRing)
+  std::vector<Piece> pieces_;            // the ring; none when the calling thread converts alone
+  bool open_ = false;                    // the pool runs loops
 
   // Guarded by `mutex_`.
   std::mutex mutex_;
