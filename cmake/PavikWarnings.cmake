@@ -22,6 +22,7 @@ function(pavik_add_test)
     gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
   else()
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
-    set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}"
+                         FIXTURES_REQUIRED "${PAVIK_WINE_SERVER_FIXTURE}")
   endif()
 endfunction()

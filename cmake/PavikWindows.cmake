@@ -13,6 +13,10 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   # Held (CTest RESOURCE_LOCK) by every test that reads or changes the prefix's regional
   # settings, so that no test sees another one's changes.
   set(PAVIK_WINE_SETTINGS_LOCK wine_regional_settings)
+  # Required (CTest FIXTURES_REQUIRED) by every test that runs a program in the prefix: one
+  # Wine server held for the prefix from before the first of them to after the last
+  # (tools/windows/wine-run --hold), so that no program meets the server on its way out.
+  set(PAVIK_WINE_SERVER_FIXTURE wine_server)
 endif()
 # Without an emulator (32-bit: this machine's kernel runs no 32-bit x86 code) the programs are
 # only built and inspected.

@@ -21,9 +21,11 @@ started=$(date +%s.%N)
 exec 5>"$work/display"
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-trap 'WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null; kill "$xvfb" 2>/dev/null; wine_test_cleanup' EXIT
+trap '"$wine_run" --release "$wine_prefix"; kill "$xvfb" 2>/dev/null; wine_test_cleanup' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display")
+# One Wine server for the prefix from here to the end, whatever the gaps between programs.
+"$wine_run" --hold "$wine_prefix" || exit 1
 
 folder="$wine_prefix/drive_c/Program Files/Pavik"
 windows_folder='C:\Program Files\Pavik'

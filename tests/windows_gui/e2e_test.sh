@@ -18,8 +18,8 @@ failures=0
 work=$(mktemp -d)
 pids=()
 cleanup() {
+  "$wine_run" --release "$prefix" || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -37,6 +37,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display")
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
+# One Wine server for the prefix from here to the end, whatever the gaps between programs.
+"$wine_run" --hold "$prefix"
 
 wine_() { "$wine_run" "$prefix" "$@"; }
 probe() { wine_ "$probe" "$@" | tr -d '\r'; }
