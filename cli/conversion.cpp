@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cerrno>
 #include <cmath>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -15,7 +14,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -215,8 +213,9 @@ struct alignas(64) Piece {
   std::string held_line;
   bool holding_line = false;
   bool ended = true;  // converted, or not in flight (guarded by the conversion's lock)
-  // A piece of a regular file is read by the thread that converts it, into bytes of its own.
-  std::unique_ptr<char[]> bytes;
+  // A piece of a regular file is read by the thread that converts it, into bytes of its own
+  // (kFilePieceBytes, of the ring's memory).
+  char* bytes = nullptr;
   std::uint64_t offset = 0;     // in the file, of the piece's first byte
   bool ends_input = false;      // the file ends inside the piece (or before it)
   std::uint64_t input_end = 0;  // then the file's end
@@ -229,9 +228,6 @@ constexpr std::size_t kPieceTextLimit = std::size_t{1} << 18;
 // A chunk this short, with nothing in flight, is converted by the thread that read it: handing
 // it out would cost more than it saves, and a slow producer's few lines are answered at once.
 constexpr std::size_t kMinPieceBytes = std::size_t{1} << 13;
-// A thread that finds nothing to do waits this long for a change, yielding its processor to any
-// thread that waits for one, before it sleeps.
-constexpr std::chrono::microseconds kIdleWait{1000};
 // The errors of written pieces are let out once they reach this much, the results first.
 constexpr std::size_t kErrorsHeld = std::size_t{1} << 16;
 // A piece of a regular file is read with this much of what follows it, where the line it ends
@@ -322,17 +318,30 @@ class LinesConversion {
 
  private:
   // Every place of the ring gets its memory here, from the calling thread before the others
-  // start, so that in the common case the threads that convert allocate nothing. A thread's
-  // first allocation sets up memory of its own in the allocator (on glibc an arena: a large
+  // start: its bytes, when it reads a file, and the room for its results, all in one block.
+  // So in the common case the threads that convert allocate nothing. A thread's first
+  // allocation sets up memory of its own in the allocator (on glibc an arena: a large
   // reservation whose protection is then changed, each a change of the address space that
   // every other thread's page faults wait for), and letting its pieces go at the end trimmed
   // it again. With the ring made here, a run of a million amounts on 8 threads took about 245
   // page faults instead of 325, 10 changes of protection instead of 33 and 2 unmaps instead of
-  // 9 or more.
+  // 9 or more. One block, not one for each place, keeps the first touch of its pages to the
+  // threads that use them, in parallel, after they have started.
   void PrepareRing() {
+    // Each on cache lines of its own: one thread stores at the end of a place's results while
+    // another reads into the next place.
+    constexpr auto kLine = std::size_t{64};
+    const std::size_t bytes = file_start_ ? (kFilePieceBytes + kLine - 1) / kLine * kLine : 0;
+    const std::size_t room = (PieceTextRoom(kParallelChunk) + kLine - 1) / kLine * kLine;
+    const std::size_t size = (bytes + room) * pieces_.size();
+    std::size_t space = size + kLine;
+    ring_memory_.reset(new char[space]);
+    void* start = ring_memory_.get();
+    char* place = static_cast<char*>(std::align(kLine, size, start, space));
     for (Piece& piece : pieces_) {
-      if (file_start_) piece.bytes.reset(new char[kFilePieceBytes]);
-      piece.text.Reserve(PieceTextRoom(kParallelChunk));
+      if (bytes > 0) piece.bytes = place;
+      piece.text = TextBuffer(place + bytes, room);
+      place += bytes + room;
     }
   }
 
@@ -394,7 +403,7 @@ class LinesConversion {
         ConvertNext(lock);
       } else if (may_wait) {
         lock.unlock();
-        may_wait = AwaitChange(seen);
+        may_wait = AwaitChange(changes_, seen, kIdleWait);
         LockYielding(lock);
         continue;
       } else {
@@ -411,17 +420,6 @@ class LinesConversion {
 
   // Something another thread may find work in has changed. Under the lock.
   void Changed() { changes_.fetch_add(1, std::memory_order_relaxed); }
-
-  // Waits without sleeping, handing the processor to any other thread that waits for it,
-  // until something changes after `seen` (true) or kIdleWait has passed (false).
-  bool AwaitChange(std::uint64_t seen) const {
-    const auto until = std::chrono::steady_clock::now() + kIdleWait;
-    do {
-      std::this_thread::yield();
-      if (changes_.load(std::memory_order_relaxed) != seen) return true;
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
-  }
 
   void Fail(std::unique_lock<std::mutex>& lock) {
     const std::exception_ptr failure = std::current_exception();
@@ -577,8 +575,7 @@ class LinesConversion {
     const std::size_t lead = first ? 0 : 1;
     const std::size_t wanted = lead + kParallelChunk + kPieceOverlap;
     // The place serves pieces with the byte before and without it alike.
-    if (!piece.bytes) piece.bytes.reset(new char[kFilePieceBytes]);
-    char* const bytes = piece.bytes.get();
+    char* const bytes = piece.bytes;
     piece.lines = {};
     piece.holding_line = false;
     piece.ends_input = false;
@@ -739,8 +736,9 @@ class LinesConversion {
   bool all_converted_ = true;
   std::string message_;
   WorkerPool& workers_;
-  std::vector<Piece> pieces_;  // the ring; none when the calling thread converts alone
-  bool open_ = false;          // the pool runs loops
+  std::unique_ptr<char[]> ring_memory_;  // the ring's (PrepareRing)
+  std::vector<Piece> pieces_;            // the ring; none when the calling thread converts alone
+  bool open_ = false;                    // the pool runs loops
 
   // Guarded by `mutex_`.
   std::mutex mutex_;

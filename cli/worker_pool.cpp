@@ -25,8 +25,9 @@ namespace pavik::cli {
 
 constexpr std::chrono::microseconds kStartWait{2000};
 
-// Every field is guarded by `mutex` (`starting` is read without it too). Tasks are cheap to hand
-// out next to what they do (a piece of many lines), so a task is taken and ended under the lock.
+// Every field is guarded by `mutex` (`starting` and `changes` are read without it too). Tasks are
+// cheap to hand out next to what they do (a piece of many lines), so a task is taken and ended
+// under the lock.
 struct WorkerPool::Shared {
   std::mutex mutex;
   std::condition_variable ready;  // tasks were added, or the pool ends
@@ -42,6 +43,8 @@ struct WorkerPool::Shared {
   bool stopping = false;
   // The caller is starting threads. Written under the lock, and read without it too.
   std::atomic<bool> starting{false};
+  // Counts the changes of `added` and `stopping`; written under the lock, read without it.
+  std::atomic<std::uint64_t> changes{0};
 
   // Runs the next task, which the caller has seen ready; the lock is let go meanwhile.
   void RunNext(std::unique_lock<std::mutex>& lock) {
@@ -84,6 +87,12 @@ struct WorkerPool::Shared {
     std::unique_lock<std::mutex> lock(mutex);
     ready.wait(lock, [&] { return !starting || stopping; });
     for (;;) {
+      if (!stopping && taken >= added) {
+        const std::uint64_t seen = changes.load(std::memory_order_relaxed);
+        lock.unlock();
+        AwaitChange(changes, seen, kIdleWait);
+        lock.lock();
+      }
       ready.wait(lock, [&] { return stopping || taken < added; });
       if (stopping) return;
       RunNext(lock);
@@ -133,6 +142,7 @@ WorkerPool::~WorkerPool() {
   {
     const std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->stopping = true;
+    ++shared_->changes;
   }
   shared_->ready.notify_all();
   for (Thread& thread : threads_) thread.Join();
@@ -175,6 +185,7 @@ void WorkerPool::Add(std::size_t count) {
   {
     const std::lock_guard<std::mutex> lock(shared.mutex);
     shared.added += count;
+    ++shared.changes;
   }
   // A new thread for each new task, until the pool has them all: the system places a new
   // thread on an idle processor, where it may place a woken one on the waker's and share it.
@@ -244,6 +255,16 @@ unsigned UsableProcessors() {
 }
 
 }  // namespace
+
+bool AwaitChange(const std::atomic<std::uint64_t>& changes, std::uint64_t seen,
+                 std::chrono::microseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  do {
+    std::this_thread::yield();
+    if (changes.load(std::memory_order_relaxed) != seen) return true;
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
 
 void LockYielding(std::unique_lock<std::mutex>& lock) {
   for (int tries = 0; tries < 64; ++tries) {

@@ -12,11 +12,15 @@
 // The threads are started as tasks are added, one for each, up to as many as the pool was
 // given beside the caller; where the system refuses one (no threads at all, as under
 // WebAssembly without them, or an address-space limit), the pool goes on with those it has,
-// down to the caller alone. A thread that finds no task ready sleeps until one is added: a short
-// look again before sleeping was measured and gained nothing.
+// down to the caller alone. A thread that finds no task ready waits awake for kIdleWait, then
+// sleeps until one is added or the pool ends; at the end of a run the threads are still awake
+// as a rule, and end without being woken.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,6 +61,16 @@ class WorkerPool {
   std::unique_ptr<Shared> shared_;
   std::vector<Thread> threads_;
 };
+
+// How long a thread that finds nothing to do waits awake for a change before it sleeps.
+inline constexpr std::chrono::microseconds kIdleWait{1000};
+
+// Waits without sleeping, yielding the processor to any thread that waits for one, until
+// `changes` is no longer `seen` (true) or `limit` has passed (false). A thread put to sleep
+// and woken may be placed on a busy processor and wait there (see LockYielding); awake, it
+// keeps the one it has.
+bool AwaitChange(const std::atomic<std::uint64_t>& changes, std::uint64_t seen,
+                 std::chrono::microseconds limit);
 
 // Takes the mutex of `lock`, which does not hold it, trying again for a while and yielding the
 // processor between the tries before it blocks. A lock here is held only for a few updates,

@@ -160,6 +160,9 @@ TEST(WorkerPoolTest, EveryThreadRunsBesideTheOthers) {
     SCOPED_TRACE("workers " + std::to_string(workers));
     WorkerPool pool(workers);
     for (int stream = 0; stream < 3; ++stream) {
+      // The last stream comes once the threads have waited out their wait for work and sleep:
+      // they are woken for it.
+      if (stream == 2) std::this_thread::sleep_for(10 * kIdleWait);
       std::mutex mutex;
       std::condition_variable arrived;
       unsigned inside = 0;
