@@ -30,14 +30,12 @@ constexpr FixedDivisor MakeFixedDivisor(Extended value) {
   return {value, detail::Uint128::FromWords(~d, ~std::uint64_t{0}).DivideBy(d).quotient};
 }
 
-// (high:low) / divisor for a divisor with its top bit set and high < divisor. Always inline,
-// as DivideSignificands is: with the two-word Uint128 the compiler otherwise calls it, and the
-// call costs more than the division's own adds and compares.
+// (high:low) / divisor for a divisor with its top bit set and high < divisor.
 struct QuotientRemainder {
   std::uint64_t quotient;
   std::uint64_t remainder;
 };
-[[gnu::always_inline]] constexpr QuotientRemainder DivideNormalized(std::uint64_t high, std::uint64_t low,
+constexpr QuotientRemainder DivideNormalized(std::uint64_t high, std::uint64_t low,
                                              std::uint64_t divisor, std::uint64_t reciprocal) {
   PAVIK_ASSERT((divisor >> 63) != 0 && high < divisor);
   // high + 1 cannot wrap: high < divisor < 2^64.
