@@ -41,7 +41,10 @@ class LireTextLayout {
   char* WriteEuroToLire(char* out, double euro) const;
 
  private:
-  // A text written by one fixed store of 16 bytes when it is no longer.
+  // A text written by one fixed store of 16 bytes when it is no longer. Its layout, the long
+  // text in line, was measured against compact ones (24 and 32 bytes, the long texts kept
+  // apart, and both signs' affixes side by side): each took the batch's lire run 10-17%
+  // longer on one thread, though its code had fewer instructions; why was not found.
   struct Affix {
     static constexpr std::size_t kShort = 16;
     char head[kShort] = {};  // the text, then zeros, while it is short

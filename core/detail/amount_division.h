@@ -58,13 +58,15 @@ constexpr QuotientRemainder DivideNormalized(std::uint64_t high, std::uint64_t l
 
 // The quotient of two significands a and d (each with its top bit set, so a / d lies in
 // (1/2, 2)), rounded to nearest with ties to even to 64 bits: a / d is about
-// significand x 2^(scale - 63), scale being -1, 0 or 1.
+// significand x 2^(scale - 63), scale being -1, 0 or 1. Always inline: ScaleSmall divides with
+// it near a tie, where a call would be about a twentieth of the whole reading.
 struct RoundedQuotient {
   std::uint64_t significand;
   int scale;
   bool inexact;
 };
-constexpr RoundedQuotient DivideSignificands(std::uint64_t a, const FixedDivisor& d) {
+[[gnu::always_inline]] constexpr RoundedQuotient DivideSignificands(std::uint64_t a,
+                                                                    const FixedDivisor& d) {
   const std::uint64_t divisor = d.value.significand;
   const int below = a < divisor ? 1 : 0;
   // Scaled into [2^63, 2^64): a x 2^(63 + below) / d.

@@ -69,4 +69,7 @@ expect "no process keeps the output of the hold and the program open" 0 \
 "$wine_run" --release "$wine_prefix"
 expect "the release ends the server" no "$(server_runs)"
 expect "nothing of the prefix is left running after the release" 0 "$(left_after_end)"
+"$wine_run" --release "$work/never-made"
+expect "releasing a prefix that was never made" "0|no" \
+  "$?|$([ -e "$work/never-made" ] && echo yes || echo no)"
 finish
