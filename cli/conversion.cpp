@@ -208,7 +208,7 @@ struct alignas(64) Piece {
   std::vector<PieceFault> faults;
   std::string messages;
   std::uint64_t line_count = 0;
-  std::string_view rest;  // lines left over once `text` reached kPieceTextLimit
+  std::string_view rest;        // lines left over once `text` reached kPieceTextLimit
   bool held_converted = false;  // the held line's result ends `text` (no lines left over)
   // The reader's: the chunk's unfinished line, converted after the piece's lines.
   std::string held_line;
