@@ -208,8 +208,9 @@ struct alignas(64) Piece {
   std::vector<PieceFault> faults;
   std::string messages;
   std::uint64_t line_count = 0;
-  std::string_view rest;  // lines left over once `text` reached kPieceTextLimit
-  // The reader's: the chunk's unfinished line, converted after the piece.
+  std::string_view rest;        // lines left over once `text` reached kPieceTextLimit
+  bool held_converted = false;  // the held line's result ends `text` (no lines left over)
+  // The reader's: the chunk's unfinished line, converted after the piece's lines.
   std::string held_line;
   bool holding_line = false;
   bool ended = true;  // converted, or not in flight (guarded by the conversion's lock)
@@ -686,7 +687,7 @@ class LinesConversion {
   }
 
   // A piece's results, its fault reports numbered on from the lines before, the lines it left
-  // over and the held line.
+  // over and the held line, where the piece's thread did not convert it.
   void Write(Piece& piece) {
     out_.Put(piece.text.View());
     for (const PieceFault& fault : piece.faults) {
@@ -697,7 +698,7 @@ class LinesConversion {
     }
     line_number_ += piece.line_count;
     if (!piece.rest.empty()) ConvertWhole(piece.rest);
-    if (piece.holding_line) ConvertLine(piece.held_line);
+    if (piece.holding_line && !piece.held_converted) ConvertLine(piece.held_line);
     if (errors_.Text().Size() >= kErrorsHeld) {
       out_.Flush();
       errors_.TryFlush();
@@ -706,7 +707,9 @@ class LinesConversion {
 
   // Touches nothing but the piece's results (and reads its lines, the settings and the
   // input's limit). The lines are converted into locals of this thread's own and stored into
-  // the piece once at the end.
+  // the piece once at the end. The held line follows them there unless lines were left over
+  // (they come first, on the writing thread): converted by the writer, its result went out in
+  // a write of its own, one more for each piece, on the one thread that writes.
   void ConvertPiece(Piece& piece) const {
     TextBuffer text = std::move(piece.text);
     std::vector<PieceFault> faults = std::move(piece.faults);
@@ -721,11 +724,22 @@ class LinesConversion {
                                  faults.push_back({line, messages.size(), message.size()});
                                  messages += message;
                                });
+    std::uint64_t line_count = run.lines;
+    const bool held_converted = piece.holding_line && run.rest.empty();
+    if (held_converted) {
+      std::string message;
+      if (!ConvertTo<kDirection>(converter_, piece.held_line, text, message)) [[unlikely]] {
+        faults.push_back({line_count, messages.size(), message.size()});
+        messages += message;
+      }
+      ++line_count;
+    }
     piece.text = std::move(text);
     piece.faults = std::move(faults);
     piece.messages = std::move(messages);
-    piece.line_count = run.lines;
+    piece.line_count = line_count;
     piece.rest = run.rest;
+    piece.held_converted = held_converted;
   }
 
   const AmountConverter& converter_;
