@@ -39,8 +39,7 @@ constexpr QuotientRemainder DivideNormalized(std::uint64_t high, std::uint64_t l
                                              std::uint64_t divisor, std::uint64_t reciprocal) {
   PAVIK_ASSERT((divisor >> 63) != 0 && high < divisor);
   // high + 1 cannot wrap: high < divisor < 2^64.
-  const detail::Uint128 estimate =
-      detail::Uint128::Product(reciprocal, high) + detail::Uint128::FromWords(high + 1, low);
+  const detail::Uint128 estimate = detail::Uint128::MultiplyAdd(reciprocal, high, high + 1, low);
   std::uint64_t quotient = estimate.High();
   const std::uint64_t fraction = estimate.Low();
   std::uint64_t remainder = low - quotient * divisor;

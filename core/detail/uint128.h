@@ -1,8 +1,9 @@
 // Uint128: the 128-bit unsigned integer of the core's arithmetic, with the few operations it
-// needs: the full product of two 64-bit words, addition and subtraction modulo 2^128 (the
-// carry between the words included), shifts by 0 to 127 places, comparison, and the division
-// of a 128-bit value by a 64-bit divisor above its high word; and, for callers whose error
-// bound allows for it, the high word of a product to within two below (ProductHigh).
+// needs: the full product of two 64-bit words (also with a 128-bit addend, MultiplyAdd),
+// addition and subtraction modulo 2^128 (the carry between the words included), shifts by 0 to
+// 127 places, comparison, and the division of a 128-bit value by a 64-bit divisor above its
+// high word; and, for callers whose error bound allows for it, the high word of a product to
+// within two below (ProductHigh).
 //
 // Two implementations with one interface, both always compiled where they can be:
 // - PortableUint128: two 64-bit words in standard C++, for every compiler and processor;
@@ -65,6 +66,24 @@ class PortableUint128 {
     const std::uint64_t middle = (low_low >> 32) + (low_high & kLow32) + high_low;
     return FromWords(high_high + (low_high >> 32) + (middle >> 32),
                      (middle << 32) | (low_low & kLow32));
+  }
+
+  // a x b + (addend_high:addend_low), modulo 2^128 (exact when the sum fits). The low addend
+  // word enters the partial products, so no carry is taken between words afterwards; no sum
+  // overflows: (2^32 - 1)^2 + 2 (2^32 - 1) = 2^64 - 1.
+  static constexpr PortableUint128 MultiplyAdd(std::uint64_t a, std::uint64_t b,
+                                               std::uint64_t addend_high,
+                                               std::uint64_t addend_low) {
+    constexpr std::uint64_t kLow32 = 0xFFFFFFFFu;
+    const std::uint64_t a_low = a & kLow32;
+    const std::uint64_t a_high = a >> 32;
+    const std::uint64_t b_low = b & kLow32;
+    const std::uint64_t b_high = b >> 32;
+    const std::uint64_t low_low = a_low * b_low + (addend_low & kLow32);
+    const std::uint64_t high_low = a_high * b_low + (low_low >> 32) + (addend_low >> 32);
+    const std::uint64_t low_high = a_low * b_high + (high_low & kLow32);
+    return FromWords(a_high * b_high + (high_low >> 32) + (low_high >> 32) + addend_high,
+                     (low_high << 32) | (low_low & kLow32));
   }
 
   // The high word of a x b, or up to two less: three of the four 32 x 32-bit products, the
@@ -170,6 +189,11 @@ class NativeUint128 {
 
   static constexpr NativeUint128 Product(std::uint64_t a, std::uint64_t b) {
     return Of(Word{a} * b);
+  }
+
+  static constexpr NativeUint128 MultiplyAdd(std::uint64_t a, std::uint64_t b,
+                                             std::uint64_t addend_high, std::uint64_t addend_low) {
+    return Of(Word{a} * b + ((Word{addend_high} << 64) | addend_low));
   }
 
   // The high word of a x b, exact (the portable type's may be up to two less).

@@ -120,6 +120,35 @@ TEST(PortableUint128, OperationsAgreeWithEachOther) {
   }
 }
 
+// a x b + addend through the partial products against the product and the 128-bit sum, on the
+// edge words in every place, so that each half of each partial sum meets a carry.
+TEST(PortableUint128, MultiplyAddIsProductPlusAddend) {
+  const std::uint64_t kEdges[] = {0,        1,           0xFFFFFFFFu, 0x100000000u,
+                                  kTop,     kTop - 1,    kAllOnes,    kAllOnes - 1,
+                                  0xFFFFFFFF00000000u,   0x00000001FFFFFFFFu};
+  for (const std::uint64_t a : kEdges) {
+    for (const std::uint64_t b : kEdges) {
+      for (const std::uint64_t high : kEdges) {
+        for (const std::uint64_t low : kEdges) {
+          ASSERT_EQ(P::MultiplyAdd(a, b, high, low), P::Product(a, b) + P::FromWords(high, low))
+              << a << " " << b << " " << high << ":" << low;
+        }
+      }
+    }
+  }
+  // The largest sum that fits: (2^64 - 1)^2 + 2^64 - 1 = 2^128 - 2^64, every carry taken.
+  static_assert(P::MultiplyAdd(kAllOnes, kAllOnes, 0, kAllOnes) == P::FromWords(kAllOnes, 0));
+  std::mt19937_64 random(0x2545F491u);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t a = Word(random);
+    const std::uint64_t b = Word(random);
+    const std::uint64_t high = Word(random);
+    const std::uint64_t low = Word(random);
+    ASSERT_EQ(P::MultiplyAdd(a, b, high, low), P::Product(a, b) + P::FromWords(high, low))
+        << a << " " << b << " " << high << ":" << low;
+  }
+}
+
 #if defined(PAVIK_NATIVE_UINT128_AVAILABLE)
 
 using N = NativeUint128;
@@ -138,6 +167,8 @@ TEST(PortableUint128, SameBitsAsTheNativeType) {
     const int count = static_cast<int>(random() % 128);
     ASSERT_TRUE(Same(P::Product(words[0], words[2]), N::Product(words[0], words[2])));
     ASSERT_EQ(N::ProductHigh(words[0], words[2]), N::Product(words[0], words[2]).High());
+    ASSERT_TRUE(Same(P::MultiplyAdd(words[0], words[2], words[1], words[3]),
+                     N::MultiplyAdd(words[0], words[2], words[1], words[3])));
     ASSERT_TRUE(Same(pa + pb, na + nb));
     ASSERT_TRUE(Same(pa - pb, na - nb));
     ASSERT_TRUE(Same(~pa, ~na));
