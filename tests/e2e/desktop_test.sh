@@ -271,9 +271,13 @@ size=$(size_of "$form1")
 stdbuf -oL xev -id "$form1" -event structure -event property >"$work/xev.log" 2>&1 &
 xev_pid=$!
 stop_at_exit=(xev_pid "${stop_at_exit[@]}")
-# xev is listening once it reports a property of the test's own set on the window.
-xprop -id "$form1" -f _PAVIK_TEST_MARK 8s -set _PAVIK_TEST_MARK 1
-wait_for grep -q _PAVIK_TEST_MARK "$work/xev.log" || echo "note: xev reports nothing of the window"
+# xev is listening once it reports a property of the test's own set on the window (set until
+# it does: set before xev listens, it goes unreported).
+xev_listens() {
+  xprop -id "$form1" -f _PAVIK_TEST_MARK 8s -set _PAVIK_TEST_MARK 1
+  grep -q _PAVIK_TEST_MARK "$work/xev.log"
+}
+wait_for xev_listens || echo "note: xev reports nothing of the window"
 xprop -id "$form1" -remove _PAVIK_TEST_MARK
 # The sizes the window took in the configure events after line FROM of xev's report.
 sizes_after() { tail -n +"$(($1 + 1))" "$work/xev.log" | sed -n 's/.* width \([0-9]*\), height \([0-9]*\),.*/\1x\2/p'; }
