@@ -96,16 +96,11 @@ maximized() { prop "$1" _NET_WM_STATE | grep -Eq "MAXIMIZED|FULLSCREEN"; }
 size_of() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
 # The manager has handled every request sent to it so far: a round trip through it
-# (wm_round_trip.py). mutter and openbox answer it; kwin lists the request and leaves it
-# unanswered, and there this says nothing.
-if /usr/bin/python3 "$here/wm_round_trip.py" 10; then
-  wm_answers=1
-  wm_synced() { /usr/bin/python3 "$here/wm_round_trip.py"; }
-else
-  wm_answers=""
-  echo "note: $manager answers no frame extents request: no round trip through it"
-  wm_synced() { true; }
-fi
+# (wm_round_trip.py). mutter and openbox answer it; kwin lists the request in _NET_SUPPORTED
+# and leaves it unanswered: there no round trip is made, and this says nothing.
+wm_answers=1
+[ "$manager" = kwin ] && wm_answers=""
+wm_synced() { [ -z "$wm_answers" ] || /usr/bin/python3 "$here/wm_round_trip.py"; }
 x_focus_is() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]; }
 # The focus has settled on WINDOW: X's input focus and the manager's active window are there,
 # and still are once the manager has handled all it was sent before (a window that comes back
