@@ -34,6 +34,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/detail/assert.h"
 #include "core/detail/double_format.h"
 #include "core/detail/extended_format.h"
 #include "core/detail/uint128.h"
@@ -219,10 +220,18 @@ constexpr Extended Abs(Extended value) {
   return value;
 }
 
+namespace detail {
+// ExtendedFromUint64 for a non-zero value whose leading zero bits the caller has counted
+// already (`shift`), so that the count is not taken twice.
+constexpr Extended ExtendedFromUint64Normalized(std::uint64_t value, int shift) {
+  PAVIK_ASSERT(value != 0 && shift == CountLeadingZeros64(value));
+  return {value << shift, static_cast<std::uint16_t>(Extended::kBias + 63 - shift)};
+}
+}  // namespace detail
+
 constexpr Extended ExtendedFromUint64(std::uint64_t value) {
   if (value == 0) return {};
-  const int shift = detail::CountLeadingZeros64(value);
-  return {value << shift, static_cast<std::uint16_t>(Extended::kBias + 63 - shift)};
+  return detail::ExtendedFromUint64Normalized(value, detail::CountLeadingZeros64(value));
 }
 
 constexpr Extended ExtendedFromInt64(std::int64_t value) {

@@ -164,10 +164,11 @@ inline constexpr std::uint64_t kQuotientWindow = 8;
       // q cannot tell which way V rounds: the stages' own division and store decide, inline
       // (ScaleAmount's DivideByFixed, then NarrowAmount's rounding to nearest, the only rule
       // of its that applies here).
+      // The significand is not zero and `leading` counts its leading zeros already.
       FpFlags flags;
-      const double magnitude = ToDouble(
-          DivideByFixed(ExtendedFromUint64(scanned.significand), kPow10Divisors.divisor[-k], flags),
-          Rounding::Nearest, flags);
+      const Extended m = ExtendedFromUint64Normalized(scanned.significand, leading);
+      const double magnitude =
+          ToDouble(DivideByFixed(m, kPow10Divisors.divisor[-k], flags), Rounding::Nearest, flags);
       return scanned.negative ? -magnitude : magnitude;
     }
     const std::uint64_t kept =
