@@ -95,6 +95,21 @@ on_top() {  # on_top WINDOW: the last of the program's windows in the stacking o
 maximized() { prop "$1" _NET_WM_STATE | grep -Eq "MAXIMIZED|FULLSCREEN"; }
 size_of() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
+# The manager has handled every request sent to it so far: a round trip through it
+# (wm_round_trip.py). mutter and openbox answer it; kwin lists the request in _NET_SUPPORTED
+# and leaves it unanswered: there no round trip is made, and this says nothing.
+wm_answers=1
+[ "$manager" = kwin ] && wm_answers=""
+wm_synced() { [ -z "$wm_answers" ] || /usr/bin/python3 "$here/wm_round_trip.py"; }
+x_focus_is() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]; }
+# The focus has settled on WINDOW: X's input focus and the manager's active window are there,
+# and still are once the manager has handled all it was sent before (a window that comes back
+# with the converter window may take the focus as it appears, and the program then asks for it
+# back: keys pressed then would meet the focus on its way).
+focus_settled() { x_focus_is "$1" && active_is "$1" && wm_synced && x_focus_is "$1" && active_is "$1"; }
+# Keys typed now go to the amount field of the converter window WINDOW: the focus settled there
+# and the program's focus on the field, before and after.
+typing_goes_to() { amount_focused && focus_settled "$1" && amount_focused; }
 tree() { /usr/bin/python3 "$here/a11y_tree.py" "$pavik_pid" 2>/dev/null; }
 field() {  # field 1|2: the text of the converter window's amount (1) or result (2) field
   tree | awk -F'\t' '$1 == "Da Lire a Euro e da Euro a Lire" && $2 == "text"' | sed -n "$1p" | cut -f4
@@ -223,13 +238,15 @@ if [ -n "$info" ]; then
       check "… restored: both back, $last active and in front" wait_for restored "${!last}"
     fi
   done
-  sleep 0.5  # the manager has settled: the keys go where the focus stays
+  # The manager's key minimizes the window that has the focus: the converter window, once
+  # the focus has settled there.
   xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+  wait_for focus_settled "$form1"
   minimize "$form1" "$minimize_key"
   wait_for iconic "$form1"
   restore "$form1"
-  wait_for eval "mapped $info && active_is $form1" && wait_for amount_focused
-  sleep 0.5
+  check "… restored again, the focus settled on the converter window's amount field" \
+    wait_for eval "mapped $info && typing_goes_to $form1"
   xdotool type --delay 40 1000
   keys Return Return
   check "… and 1000, Enter, Enter typed after the restore converts in the converter window" \
@@ -239,22 +256,57 @@ if [ -n "$info" ]; then
 fi
 
 # --- maximize: never left so ------------------------------------------------------------------
+# Each attempt is checked once the manager has handled it: a manager that maximizes the window
+# (it offers maximize) is seen to give it another size, in the window's configure events as xev
+# reports them; one that refuses has refused by the time a round trip through it is back. Only
+# then is the window checked back at its size, not maximized: before, that holds anyway.
 xdotool windowactivate --sync "$form1" >/dev/null 2>&1
+wait_for focus_settled "$form1"
 size=$(size_of "$form1")
+stdbuf -oL xev -id "$form1" -event structure -event property >"$work/xev.log" 2>&1 &
+xev_pid=$!
+stop_at_exit=(xev_pid "${stop_at_exit[@]}")
+# xev is listening once it reports a property of the test's own set on the window (set until
+# it does: set before xev listens, it goes unreported).
+xev_listens() {
+  xprop -id "$form1" -f _PAVIK_TEST_MARK 8s -set _PAVIK_TEST_MARK 1
+  grep -q _PAVIK_TEST_MARK "$work/xev.log"
+}
+wait_for xev_listens || echo "note: xev reports nothing of the window"
+xprop -id "$form1" -remove _PAVIK_TEST_MARK
+# The sizes the window took in the configure events after line FROM of xev's report.
+sizes_after() { tail -n +"$(($1 + 1))" "$work/xev.log" | sed -n 's/.* width \([0-9]*\), height \([0-9]*\),.*/\1x\2/p'; }
+took_other_size() { sizes_after "$1" | grep -vqx "$size"; }
+if allows "$form1" MAXIMIZE; then
+  handled() { took_other_size "$1"; }
+  handled_as="maximized it: the window took another size"
+else
+  handled() { [ -n "$wm_answers" ] && wm_synced; }
+  handled_as="refused it: it offers no maximize, and has handled what came after"
+fi
 ways=("request" "fullscreen request")
 [ -n "$maximize_key" ] && ways+=("key $maximize_key")
 [ "$manager" = openbox ] && ways+=("double click on the title bar")
 for way in "${ways[@]}"; do
-  case $way in
-    request) wmctrl -i -r "$form1" -b add,maximized_vert,maximized_horz ;;
-    "fullscreen request") wmctrl -i -r "$form1" -b add,fullscreen ;;
-    key*) keys "$maximize_key" ;;
-    double*) title_bar_click "$form1" 2 ;;
-  esac
-  sleep 0.5
-  check "maximized by $way: back at $size (is $(size_of "$form1"))" \
+  from=$(wc -l <"$work/xev.log")
+  maximize() {
+    case $way in
+      request) wmctrl -i -r "$form1" -b add,maximized_vert,maximized_horz ;;
+      "fullscreen request") wmctrl -i -r "$form1" -b add,fullscreen ;;
+      key*) keys "$maximize_key" ;;
+      double*) title_bar_click "$form1" 2 ;;
+    esac
+  }
+  maximize
+  if [[ $way = key* ]] && ! wait_for -t 10 handled "$from"; then
+    echo "note: the manager took no $maximize_key: pressed again"  # a grab still on its way, under load
+    maximize
+  fi
+  check "maximized by $way: the manager $handled_as" wait_for handled "$from"
+  check "… back at $size (is $(size_of "$form1")), not maximized" \
     wait_for eval "[ \"\$(size_of $form1)\" = $size ] && ! maximized $form1"
 done
+kill "$xev_pid" 2>/dev/null
 
 # --- the error box ----------------------------------------------------------------------------
 check "+INF, Enter, Enter opens the error box" open_error_box
