@@ -83,18 +83,28 @@ struct RoundedQuotient {
   return {qr.quotient, carry - below, qr.remainder != 0};
 }
 
+// a / d for a normal `a` whose quotient lies in the normal range with room for a carry, as
+// DivideByFixed finds before it divides: for callers that know both already.
+[[gnu::always_inline]] inline Extended DivideInRangeByFixed(Extended a, const FixedDivisor& d,
+                                                            FpFlags& flags) {
+  PAVIK_ASSERT(detail::IsNormal(a) &&
+               detail::InNormalRangeWithCarryRoom(
+                   a.BiasedExponent() - d.value.BiasedExponent() + Extended::kBias -
+                   (a.significand < d.value.significand ? 1 : 0)));
+  const RoundedQuotient q = DivideSignificands(a.significand, d);
+  flags.inexact |= q.inexact;
+  const int biased = a.BiasedExponent() - d.value.BiasedExponent() + Extended::kBias;
+  const auto sign = static_cast<std::uint16_t>(a.sign_exponent & Extended::Format::kSignBit);
+  return {q.significand, static_cast<std::uint16_t>(sign | (biased + q.scale))};
+}
+
 [[gnu::always_inline]] inline Extended DivideByFixed(Extended a, const FixedDivisor& d,
                                                      FpFlags& flags) {
   if (detail::IsNormal(a)) {
     const int below = a.significand < d.value.significand ? 1 : 0;
     const int biased = a.BiasedExponent() - d.value.BiasedExponent() + Extended::kBias - below;
     // The same window as Div's own fast path: room for a carry, no denormal result.
-    if (detail::InNormalRangeWithCarryRoom(biased)) {
-      const RoundedQuotient q = DivideSignificands(a.significand, d);
-      flags.inexact |= q.inexact;
-      const auto sign = static_cast<std::uint16_t>(a.sign_exponent & Extended::Format::kSignBit);
-      return {q.significand, static_cast<std::uint16_t>(sign | (biased + below + q.scale))};
-    }
+    if (detail::InNormalRangeWithCarryRoom(biased)) return DivideInRangeByFixed(a, d, flags);
   }
   return Div(a, d.value, flags);
 }

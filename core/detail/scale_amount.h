@@ -168,7 +168,8 @@ inline constexpr std::uint64_t kQuotientWindow = 8;
       FpFlags flags;
       const Extended m = ExtendedFromUint64Normalized(scanned.significand, leading);
       const double magnitude =
-          ToDouble(DivideByFixed(m, kPow10Divisors.divisor[-k], flags), Rounding::Nearest, flags);
+          ToDouble(DivideInRangeByFixed(m, kPow10Divisors.divisor[-k], flags),
+                   Rounding::Nearest, flags);
       return scanned.negative ? -magnitude : magnitude;
     }
     const std::uint64_t kept =
