@@ -88,9 +88,9 @@ struct RoundedQuotient {
 [[gnu::always_inline]] inline Extended DivideInRangeByFixed(Extended a, const FixedDivisor& d,
                                                             FpFlags& flags) {
   PAVIK_ASSERT(detail::IsNormal(a) &&
-               detail::InNormalRangeWithCarryRoom(
-                   a.BiasedExponent() - d.value.BiasedExponent() + Extended::kBias -
-                   (a.significand < d.value.significand ? 1 : 0)));
+               detail::InNormalRangeWithCarryRoom(a.BiasedExponent() - d.value.BiasedExponent() +
+                                                  Extended::kBias -
+                                                  (a.significand < d.value.significand ? 1 : 0)));
   const RoundedQuotient q = DivideSignificands(a.significand, d);
   flags.inexact |= q.inexact;
   const int biased = a.BiasedExponent() - d.value.BiasedExponent() + Extended::kBias;

@@ -167,9 +167,8 @@ inline constexpr std::uint64_t kQuotientWindow = 8;
       // The significand is not zero and `leading` counts its leading zeros already.
       FpFlags flags;
       const Extended m = ExtendedFromUint64Normalized(scanned.significand, leading);
-      const double magnitude =
-          ToDouble(DivideInRangeByFixed(m, kPow10Divisors.divisor[-k], flags),
-                   Rounding::Nearest, flags);
+      const double magnitude = ToDouble(DivideInRangeByFixed(m, kPow10Divisors.divisor[-k], flags),
+                                        Rounding::Nearest, flags);
       return scanned.negative ? -magnitude : magnitude;
     }
     const std::uint64_t kept =

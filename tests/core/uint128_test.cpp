@@ -123,9 +123,9 @@ TEST(PortableUint128, OperationsAgreeWithEachOther) {
 // a x b + addend through the partial products against the product and the 128-bit sum, on the
 // edge words in every place, so that each half of each partial sum meets a carry.
 TEST(PortableUint128, MultiplyAddIsProductPlusAddend) {
-  const std::uint64_t kEdges[] = {0,        1,           0xFFFFFFFFu, 0x100000000u,
-                                  kTop,     kTop - 1,    kAllOnes,    kAllOnes - 1,
-                                  0xFFFFFFFF00000000u,   0x00000001FFFFFFFFu};
+  const std::uint64_t kEdges[] = {
+      0,        1,        0xFFFFFFFFu,  0x100000000u,        kTop,
+      kTop - 1, kAllOnes, kAllOnes - 1, 0xFFFFFFFF00000000u, 0x00000001FFFFFFFFu};
   for (const std::uint64_t a : kEdges) {
     for (const std::uint64_t b : kEdges) {
       for (const std::uint64_t high : kEdges) {
